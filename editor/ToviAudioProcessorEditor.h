@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class ToviAudioProcessor;
+
+// The plug-in's editor window, 600 x 335.
+class ToviAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit ToviAudioProcessorEditor (ToviAudioProcessor&);
+
+    void paint (juce::Graphics&) override;
+
+private:
+    ToviAudioProcessor* processor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToviAudioProcessorEditor)
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/CrossoverSection.h"
+#include "engine/FractionalDelayLine.h"
+#include "engine/Parameters.h"
+#include "engine/RampedValue.h"
+#include "engine/ShelfFilter.h"
+
+#include <atomic>
+
+// The sound of the product. Each channel is split at the crossover; the low band passes
+// untouched; the high band of the side away from the source is delayed by up to 2 ms and darkened
+// by a high shelf. Controls glide sample by sample, and every filter follows the gliding values.
+//
+// Everything is allocated at construction; prepare() and process() never allocate, lock or block.
+class PanningChain
+{
+public:
+    PanningChain();
+
+    // Discards all audio history and snaps every control to `controls` without a glide. Rates
+    // below 44100 Hz are processed as if they were 44100 Hz.
+    void prepare (double hostSampleRate, const ControlValues& controls) noexcept;
+
+    // Gives the control smoothers new targets; called once per block, before process().
+    void setTargets (const ControlValues& controls) noexcept;
+
+    // Jumps every control smoother to `controls`, so the next sample uses them without a glide.
+    void snapControls (const ControlValues& controls) noexcept;
+
+    // Processes one block. The inputs may alias the outputs; for a mono source pass the same
+    // pointer for both inputs. Updates `correlation` from every output sample pair.
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                   int numSamples, const std::atomic<bool>& monoListen) noexcept;
+
+    double sampleRate = 44100.0;
+
+    RampedValue panSmoother;          // plain Pan value
+    RampedValue sizeSmoother;         // largest far-side delay in ms
+    RampedValue rolloffSmoother;      // plain Rolloff value
+    RampedValue crossoverSmoother;    // crossover frequency in Hz
+    RampedValue correlationSmoother;  // output correlation, -1 to +1
+    float correlation = 0.0f;         // the smoothed correlation after the last processed sample
+
+    FractionalDelayLine leftDelay, rightDelay;
+    ShelfFilter leftShelf, rightShelf;
+    CrossoverSection lowpass1 { CrossoverSection::Type::lowpass };
+    CrossoverSection lowpass2 { CrossoverSection::Type::lowpass };
+    CrossoverSection highpass1 { CrossoverSection::Type::highpass };
+    CrossoverSection highpass2 { CrossoverSection::Type::highpass };
+
+private:
+    void updateCrossover (float crossoverHz) noexcept;
+    void updateShelves (float pan, float rolloff) noexcept;
+    void updateCorrelation (float outLeft, float outRight) noexcept;
+
+    // The control values the filter coefficients were last computed for. Coefficients depend only
+    // on these, so they are recomputed only when a control has moved.
+    float coefficientsPan = 0.0f, coefficientsRolloff = 0.0f, coefficientsCrossoverHz = 0.0f;
+    bool coefficientsValid = false;
+    double shelfSinW0 = 0.0, shelfCosW0 = 1.0;
+    int32_t correlationSteps = 4410;
+};
+
+// How far the source sits to each side: off centre exactly one of the two is non-zero.
+struct SideAmounts
+{
+    double left = 0.0;
+    double right = 0.0;
+
+    static SideAmounts forPan (float pan) noexcept
+    {
+        if (pan > 0.5f)
+            return { 0.0, 2.0 * ((double) pan - 0.5) };
+
+        if (pan < 0.5f)
+            return { 1.0 - 2.0 * (double) pan, 0.0 };
+
+        return {};
+    }
+};
+
+// Correlation of one pair of output samples: +1 equal, -1 opposite, 0 when either side is silent.
+inline float sampleCorrelation (float left, float right) noexcept
+{
+    const double l = left, r = right;
+    const double energy = l * l + r * r;
+    return energy > 0.0 ? (float) (2.0 * l * r / energy) : 0.0f;
+}

@@ -1,0 +1,131 @@
+#include "engine/ToviAudioProcessor.h"
+
+#include "editor/ToviAudioProcessorEditor.h"
+#include "platform/WallClock.h"
+
+namespace
+{
+    std::unique_ptr<juce::AudioParameterFloat> makeParameter (const ParameterDefinition& row)
+    {
+        const auto name = juce::String (row.name);
+        const auto normalisedDefault = (row.defaultValue - row.minimum) / (row.maximum - row.minimum);
+
+        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { juce::String (row.index) + name, 1 },
+                                                            name,
+                                                            juce::NormalisableRange<float> (row.minimum, row.maximum, 0.0f, 1.0f),
+                                                            normalisedDefault);
+    }
+}
+
+ToviAudioProcessor::ToviAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    for (const auto& row : parameterTable)
+    {
+        auto parameter = makeParameter (row);
+        parameters[(size_t) row.index] = parameter.get();
+        addParameter (parameter.release());
+    }
+
+    lastProcessTimeMs.store (wallClockMilliseconds(), std::memory_order_relaxed);
+}
+
+ToviAudioProcessor::~ToviAudioProcessor() = default;
+
+const juce::String ToviAudioProcessor::getName() const { return "Tovi"; }
+
+ControlValues ToviAudioProcessor::currentControls() const noexcept
+{
+    return { parameters[ParameterIndex::pan]->get(),
+             parameters[ParameterIndex::rolloff]->get(),
+             parameters[ParameterIndex::size]->get(),
+             parameters[ParameterIndex::crossover]->get() };
+}
+
+void ToviAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    snapControlsRequested.store (false, std::memory_order_relaxed);
+    chain.prepare (sampleRate, currentControls());
+    correlation.store (0.0f, std::memory_order_relaxed);
+}
+
+void ToviAudioProcessor::releaseResources() {}
+
+void ToviAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    lastProcessTimeMs.store (wallClockMilliseconds(), std::memory_order_relaxed);
+
+    const auto controls = currentControls();
+
+    if (snapControlsRequested.exchange (false, std::memory_order_acquire))
+        chain.snapControls (controls);
+
+    chain.setTargets (controls);
+
+    const int numInputChannels = getTotalNumInputChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = numInputChannels; channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (buffer.getNumChannels() >= 2 && numSamples > 0)
+    {
+        float* left = buffer.getWritePointer (0);
+        float* right = buffer.getWritePointer (1);
+        const float* inRight = numInputChannels == 2 ? right : left;
+
+        chain.process (left, inRight, left, right, numSamples, monoListen);
+        correlation.store (chain.correlation, std::memory_order_relaxed);
+    }
+
+    updatePeakLevels (buffer);
+}
+
+void ToviAudioProcessor::updatePeakLevels (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int channels = std::min (buffer.getNumChannels(), 2);
+    std::atomic<float>* peaks[] = { &peakLeft, &peakRight };
+
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        const float magnitude = buffer.getMagnitude (channel, 0, buffer.getNumSamples());
+
+        if (magnitude > peaks[channel]->load (std::memory_order_relaxed))
+            peaks[channel]->store (magnitude, std::memory_order_relaxed);
+    }
+}
+
+double ToviAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool ToviAudioProcessor::acceptsMidi() const { return false; }
+bool ToviAudioProcessor::producesMidi() const { return false; }
+bool ToviAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* ToviAudioProcessor::createEditor() { return new ToviAudioProcessorEditor (*this); }
+bool ToviAudioProcessor::hasEditor() const { return true; }
+
+int ToviAudioProcessor::getNumPrograms() { return 1; }
+int ToviAudioProcessor::getCurrentProgram() { return 0; }
+void ToviAudioProcessor::setCurrentProgram (int) {}
+
+// Hosts show the one program in a program list, and a VST3 program must have a name.
+const juce::String ToviAudioProcessor::getProgramName (int) { return "Default"; }
+
+void ToviAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void ToviAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void ToviAudioProcessor::setStateInformation (const void*, int) {}
+
+bool ToviAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // Any input works: a mono input is panned as a mono source.
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ToviAudioProcessor();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/HBGlobalSettings.h"
+#include "engine/PanningChain.h"
+#include "engine/Parameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+// The object the host talks to: owns the four parameters, the signal chain, the analysis values
+// the editor reads, the pan-lock and mono-listen flags and the product's settings.
+//
+// Threads: processBlock and prepareToPlay run on the audio thread and never allocate, lock or
+// touch files. Everything the editor shares with the audio thread is a lock-free atomic.
+class ToviAudioProcessor : public juce::AudioProcessor,
+                           public juce::ChangeBroadcaster
+{
+public:
+    ToviAudioProcessor();
+    ~ToviAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+
+    using AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // The parameters' current plain values.
+    ControlValues currentControls() const noexcept;
+
+    HBGlobalSettings globalSettings;
+
+    // Signal-chain state.
+    PanningChain chain;
+
+    // Analysis feed, written by the audio thread and read by the editor's timer.
+    std::atomic<float> correlation { 0.0f };          // smoothed output correlation, -1 to +1
+    std::atomic<float> peakLeft { 0.0f };             // largest |sample| of channel 0 since the last take
+    std::atomic<float> peakRight { 0.0f };            // same for channel 1
+    std::atomic<int64_t> lastProcessTimeMs { 0 };     // wall-clock time of the last block start
+
+    std::atomic<bool> panLock { true };      // loading a preset keeps the current Pan
+    std::atomic<bool> monoListen { false };  // both outputs carry the mono sum
+
+private:
+    void updatePeakLevels (const juce::AudioBuffer<float>& buffer) noexcept;
+
+    std::array<juce::AudioParameterFloat*, ParameterIndex::count> parameters {};
+
+    // Set by state and preset reads on any thread; the next block start jumps the control
+    // smoothers to the parameters, so the read takes effect at once instead of gliding.
+    std::atomic<bool> snapControlsRequested { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToviAudioProcessor)
+};
