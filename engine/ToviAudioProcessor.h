@@ -65,8 +65,10 @@ public:
     std::atomic<bool> panLock { true };      // loading a preset keeps the current Pan
     std::atomic<bool> monoListen { false };  // both outputs carry the mono sum
 
-private:
+    // Raises each peak to the magnitude of its channel in `buffer` (channel 0 left, 1 right).
     void updatePeakLevels (const juce::AudioBuffer<float>& buffer) noexcept;
+
+private:
 
     std::array<juce::AudioParameterFloat*, ParameterIndex::count> parameters {};
 

@@ -1,0 +1,150 @@
+// The building blocks of the chain against textbook computations.
+
+#include "engine/CrossoverSection.h"
+#include "engine/FractionalDelayLine.h"
+#include "engine/ShelfFilter.h"
+#include "tests/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace signals;
+
+namespace
+{
+    Signal noise (size_t length, unsigned seed)
+    {
+        std::mt19937 rng (seed);
+        std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+        Signal s (length);
+        for (auto& x : s) x = dist (rng);
+        return s;
+    }
+
+    // Runs x through two sections of the given type, in the first lane.
+    Signal twoSections (const Signal& x, CrossoverSection::Type type, float cutoffHz, float fs)
+    {
+        CrossoverSection a (type), b (type);
+        a.setSampleRate (fs);
+        b.setSampleRate (fs);
+        a.setCutoff (cutoffHz);
+        b.setCutoff (cutoffHz);
+        Signal y (x.size());
+        for (size_t n = 0; n < x.size(); ++n)
+            y[n] = b.process (a.process (broadcast (x[n])))[0];
+        return y;
+    }
+}
+
+TEST (CrossoverSection, MatchesTextbookLinkwitzRiley)
+{
+    // The sections run on single-precision coefficients; at the lowest cutoff their poles sit so
+    // close to z = 1 that rounding shows at the 1e-4 level.
+    const Signal x = noise (4000, 1);
+
+    for (float cutoff : { 50.0f, 300.0f, 1050.0f })
+    {
+        for (auto type : { CrossoverSection::Type::lowpass, CrossoverSection::Type::highpass })
+        {
+            const auto expected = linkwitzRiley (x, cutoff, 48000.0, type == CrossoverSection::Type::lowpass);
+            EXPECT_LT (maxAbsDifference (twoSections (x, type, cutoff, 48000.0f), expected), cutoff < 100.0f ? 5e-4f : 5e-5f)
+                << "cutoff " << cutoff;
+        }
+    }
+}
+
+TEST (CrossoverSection, LanesAreIndependent)
+{
+    CrossoverSection section (CrossoverSection::Type::highpass);
+    section.setSampleRate (44100.0f);
+    section.setCutoff (500.0f);
+
+    CrossoverSection single (CrossoverSection::Type::highpass);
+    single.setSampleRate (44100.0f);
+    single.setCutoff (500.0f);
+
+    const Signal a = noise (256, 2), b = noise (256, 3);
+    for (size_t n = 0; n < a.size(); ++n)
+    {
+        const Float4 both = section.process (Float4 { a[n], b[n], a[n], 0.0f });
+        const Float4 alone = single.process (broadcast (b[n]));
+        ASSERT_EQ (both[1], alone[1]);
+        ASSERT_EQ (both[0], both[2]);
+    }
+}
+
+TEST (ShelfFilter, UnityGainIsAnExactIdentity)
+{
+    ShelfFilter shelf;
+    const double w0 = 2.0 * M_PI * 3000.0 / 48000.0;
+    shelf.setHighShelf (std::sin (w0), std::cos (w0), 1.0f);
+
+    for (float x : noise (1000, 4))
+        ASSERT_EQ (shelf.process (x), std::abs (x) <= 1e-8f ? 0.0f : x);
+}
+
+TEST (ShelfFilter, GainAboveTheCornerIsTheGainFactor)
+{
+    const double fs = 48000.0;
+    const double w0 = 2.0 * M_PI * 430.0 / fs;
+    ShelfFilter shelf;
+    shelf.setHighShelf (std::sin (w0), std::cos (w0), 0.025f);
+
+    Signal response = impulse (8192);
+    for (auto& x : response) x = shelf.process (x);
+
+    EXPECT_NEAR (magnitudeDb (response, 5.0, fs), 0.0, 0.01);                  // far below the corner
+    EXPECT_NEAR (magnitudeDb (response, 12000.0, fs), 20.0 * std::log10 (0.025), 0.1);
+    EXPECT_NEAR (magnitudeDb (response, 23999.0, fs), 20.0 * std::log10 (0.025), 0.01);  // Nyquist
+}
+
+TEST (ShelfFilter, FlushesTinyOutputsToZero)
+{
+    ShelfFilter shelf;
+    shelf.setHighShelf (0.5, std::sqrt (0.75), 0.5f);
+    EXPECT_EQ (shelf.process (1.0e-9f), 0.0f);
+    shelf.clearState();
+    EXPECT_NE (shelf.process (1.0e-3f), 0.0f);
+}
+
+TEST (FractionalDelayLine, DelaysByWholeAndFractionalSamples)
+{
+    FractionalDelayLine line;
+    line.reset (1000.0);   // 1 ms is one sample
+
+    // A ramp x[n] = n delayed by d samples reads n - d, interpolated linearly.
+    struct Case { double delayMs; float expectedLag; };
+    for (const auto& c : { Case { 3.0, 3.0f }, Case { 2.5, 2.5f }, Case { 0.25, 0.25f } })
+    {
+        line.reset (1000.0);
+        float out = 0.0f;
+        for (int n = 0; n < 20; ++n)
+            out = line.process ((float) n, c.delayMs);
+        EXPECT_FLOAT_EQ (out, 19.0f - c.expectedLag) << c.delayMs;
+    }
+}
+
+TEST (FractionalDelayLine, ZeroDelayPassesTheInputAndWrapsAroundTheBuffer)
+{
+    FractionalDelayLine line (8);
+    line.reset (1000.0);
+
+    for (int n = 0; n < 20; ++n)
+    {
+        ASSERT_EQ (line.process ((float) n, 0.0), (float) n);
+        ASSERT_EQ (line.writeIndex, (n + 1) % 8);
+    }
+
+    // After wrapping, the history is still read correctly across the buffer's end.
+    EXPECT_FLOAT_EQ (line.process (20.0f, 5.0), 15.0f);
+}
+
+TEST (FractionalDelayLine, AbsurdDelaysStayInsideTheBuffer)
+{
+    FractionalDelayLine line (16);
+    line.reset (1.0e9);
+    for (int n = 0; n < 40; ++n)
+        EXPECT_TRUE (std::isfinite (line.process (1.0f, 2.0)));
+}

@@ -1,0 +1,182 @@
+// The built VST3 bundle, loaded through JUCE's VST3 hosting: what a host sees and hears.
+
+#include "tests/host/HostedPlugin.h"
+#include "tests/support/ReferenceChain.h"
+
+#include <gtest/gtest.h>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wpedantic", "-Wshadow", "-Wsign-conversion", "-Wzero-as-null-pointer-constant",
+                                     "-Wextra", "-Wnon-virtual-dtor")
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <random>
+
+namespace
+{
+    const char* const ids[] = { "0Pan", "1Rolloff", "2Size", "3Crossover Freq" };
+    const char* const names[] = { "Pan", "Rolloff", "Size", "Crossover Freq" };
+
+    juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    }
+}
+
+TEST (HostedPlugin, IdentifiesItselfAsAStereoEffect)
+{
+    const auto description = HostedPlugin::describe();
+    EXPECT_EQ (description.name, "Tovi");
+    EXPECT_EQ (description.manufacturerName, "Hollbrink");
+    EXPECT_EQ (description.version, "1.0.2");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_TRUE (description.category.contains ("Fx"));
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST (HostedPlugin, ShowsTheFourParametersWithTheirIdsAndNames)
+{
+    auto instance = HostedPlugin::load();
+    ASSERT_NE (instance, nullptr);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* parameter = HostedPlugin::parameter (*instance, ids[i]);
+        ASSERT_NE (parameter, nullptr) << ids[i];
+        EXPECT_EQ (parameter->getName (100), names[i]);
+        EXPECT_EQ (parameter->getParameterIndex(), i);
+        EXPECT_FLOAT_EQ (parameter->getValue(), 0.5f);
+        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), 0.5f);
+        EXPECT_TRUE (parameter->isAutomatable());
+    }
+
+    // The wrapper adds its bypass switch; nothing else.
+    EXPECT_EQ (instance->getParameters().size(), 5);
+}
+
+TEST (HostedPlugin, AcceptsOnlyAStereoOutput)
+{
+    auto instance = HostedPlugin::load();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_FALSE (instance->setBusesLayout (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
+    EXPECT_FALSE (instance->setBusesLayout (layout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono())));
+    EXPECT_TRUE (instance->setBusesLayout (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 1);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+    EXPECT_TRUE (instance->setBusesLayout (layout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+}
+
+TEST (HostedPlugin, PublishesOneNamedProgram)
+{
+    auto instance = HostedPlugin::load();
+    ASSERT_NE (instance, nullptr);
+
+    // The program list reaches hosts through the component's unit information; a program
+    // without a name is refused by the VST3 validator.
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        Steinberg::Vst::IComponent* component = nullptr;
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+    } visitor;
+    instance->getExtensions (visitor);
+    ASSERT_NE (visitor.component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (visitor.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units)),
+               Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    EXPECT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultTrue);
+    EXPECT_EQ (list.programCount, 1);
+
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultTrue);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))), "Default");
+    units->release();
+}
+
+TEST (HostedPlugin, ProcessesAudioAsThePanningChainSays)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+
+    auto instance = HostedPlugin::load (rate, blockSize);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (rate, blockSize);
+
+    // The controls move after preparing, so the plug-in glides to them as it would in a session.
+    const ReferenceChain::Controls controls { 0.9f, 0.8f, 1.0f, 0.3f };
+    const float values[] = { controls.pan, controls.rolloff, controls.size, controls.crossover };
+    for (int i = 0; i < 4; ++i)
+        HostedPlugin::parameter (*instance, ids[i])->setValueNotifyingHost (values[i]);
+
+    ReferenceChain reference;
+    reference.prepare (rate, { 0.5f, 0.5f, 0.5f, 0.5f });
+
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    std::vector<float> inL (blockSize), inR (blockSize), refL (blockSize), refR (blockSize);
+    juce::MidiBuffer midi;
+    float worst = 0.0f, energy = 0.0f;
+
+    for (int block = 0; block < 200; ++block)
+    {
+        for (int n = 0; n < blockSize; ++n)
+        {
+            inL[(size_t) n] = noise (rng);
+            inR[(size_t) n] = noise (rng);
+            buffer.setSample (0, n, inL[(size_t) n]);
+            buffer.setSample (1, n, inR[(size_t) n]);
+        }
+
+        instance->processBlock (buffer, midi);
+        reference.setTargets (controls);
+        reference.process (inL.data(), inR.data(), refL.data(), refR.data(), blockSize, false);
+
+        for (int n = 0; n < blockSize; ++n)
+        {
+            worst = std::max ({ worst, std::abs (buffer.getSample (0, n) - refL[(size_t) n]),
+                                       std::abs (buffer.getSample (1, n) - refR[(size_t) n]) });
+            energy += buffer.getSample (0, n) * buffer.getSample (0, n);
+        }
+    }
+
+    EXPECT_LT (worst, 1e-6f);
+    EXPECT_GT (energy, 1.0f);
+    instance->releaseResources();
+}
+
+TEST (HostedPlugin, StateRoundTripsThroughTheHost)
+{
+    juce::MemoryBlock saved;
+    {
+        auto instance = HostedPlugin::load();
+        ASSERT_NE (instance, nullptr);
+        const float values[] = { 0.1f, 0.2f, 0.7f, 0.95f };
+        for (int i = 0; i < 4; ++i)
+            HostedPlugin::parameter (*instance, ids[i])->setValueNotifyingHost (values[i]);
+        instance->getStateInformation (saved);
+    }
+
+    auto restored = HostedPlugin::load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    const float expected[] = { 0.1f, 0.2f, 0.7f, 0.95f };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR (HostedPlugin::parameter (*restored, ids[i])->getValue(), expected[i], 1e-6f) << ids[i];
+
+    juce::MemoryBlock again;
+    restored->getStateInformation (again);
+    EXPECT_EQ (again, saved);
+}
