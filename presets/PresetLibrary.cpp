@@ -1,0 +1,310 @@
+#include "presets/PresetLibrary.h"
+
+#include "presets/SafeFileWriter.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace
+{
+    // Orders paths by their characters converted to upper case, code point by code point; a path
+    // that is a prefix of another comes first. Digits are compared as characters, so "10_x"
+    // comes before "2_x".
+    bool sortsBefore (const juce::String& a, const juce::String& b)
+    {
+        auto pa = a.getCharPointer();
+        auto pb = b.getCharPointer();
+
+        for (;;)
+        {
+            const auto ca = juce::CharacterFunctions::toUpperCase (pa.getAndAdvance());
+            const auto cb = juce::CharacterFunctions::toUpperCase (pb.getAndAdvance());
+
+            if (ca != cb)
+                return ca < cb;   // the end of a string (0) is below every character
+
+            if (ca == 0)
+                return false;
+        }
+    }
+
+    // Direct children of `folder` of one kind, following symbolic links, hidden ones included,
+    // in sorted order. Empty when `folder` is not a directory.
+    juce::Array<juce::File> listFolder (const juce::File& folder, int whatToLookFor, const juce::String& pattern)
+    {
+        if (! folder.isDirectory())
+            return {};
+
+        auto found = folder.findChildFiles (whatToLookFor, false, pattern, juce::File::FollowSymlinks::yes);
+
+        std::sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b)
+        {
+            return sortsBefore (a.getFullPathName(), b.getFullPathName());
+        });
+
+        return found;
+    }
+}
+
+PresetLibrary::PresetLibrary()
+    : folders (productName, appGroupId)
+{
+}
+
+PresetLibrary::PresetLibrary (const juce::File& userApplicationSupport, const juce::File& machineApplicationSupport)
+    : folders (productName, appGroupId, userApplicationSupport, machineApplicationSupport)
+{
+}
+
+juce::String PresetLibrary::makeDisplayName (const juce::String& text, bool keepPrefix)
+{
+    auto name = text;
+
+    if (! keepPrefix)
+    {
+        const auto firstUnderscore = text.indexOfChar ('_');
+
+        if (firstUnderscore < 0)
+            return "Unknown name";
+
+        name = text.substring (firstUnderscore + 1);
+    }
+
+    const auto lastStop = name.lastIndexOfChar ('.');
+    return lastStop >= 0 ? name.substring (0, lastStop) : name;
+}
+
+juce::File PresetLibrary::folderOf (const PresetCategory& category) const
+{
+    // Joined as one relative path that starts with the fixed folder name, so a category folder
+    // named "~" or ".." is taken as a plain name below that folder.
+    if (category.isUser)
+        return folders.userFolder.getChildFile (category.folder);
+
+    return folders.sharedFolder.getChildFile (factoryFolderName + "/" + category.folder);
+}
+
+juce::File PresetLibrary::userPresetsFolder() const
+{
+    return folders.userFolder.getChildFile (userFolderName);
+}
+
+void PresetLibrary::addCategory (bool isUser, const juce::String& name, const juce::String& folder, bool stripPrefixes)
+{
+    PresetCategory category;
+    category.isUser = isUser;
+    category.name = name;
+    category.folder = folder;
+    category.index = categories.size();
+    categories.add (category);
+
+    scanCategory (category.index, stripPrefixes);
+}
+
+void PresetLibrary::rescan()
+{
+    categories.clear();
+    current.valid = false;
+    current.name = "missing preset";
+
+    for (const auto& folder : listFolder (folders.sharedFolder.getChildFile (factoryFolderName), juce::File::findDirectories, "*"))
+        addCategory (false, makeDisplayName (folder.getFileName(), false), folder.getFileName(), false);
+
+    for (const auto& folder : listFolder (userPresetsFolder(), juce::File::findDirectories, "*"))
+        addCategory (true, makeDisplayName (folder.getFileName(), false), userFolderName + "/" + folder.getFileName(), true);
+
+    addCategory (true, userFolderName, userFolderName, false);
+}
+
+bool PresetLibrary::scanCategory (int categoryIndex, bool stripPrefixes)
+{
+    if (! juce::isPositiveAndBelow (categoryIndex, categories.size()))
+        return false;
+
+    auto& category = categories.getReference (categoryIndex);
+    const auto folder = folderOf (category);
+
+    if (! folder.exists())
+        return false;
+
+    category.presets.clear();
+    const bool keepPrefix = ! stripPrefixes && category.isUser;
+
+    for (const auto& file : listFolder (folder, juce::File::findFiles, "*." + juce::String (extension)))
+    {
+        const auto bytes = readPresetFileData (file);
+
+        if (! bytes.has_value() || ! decodePreset (*bytes, legacyPresetLength).has_value())
+            continue;
+
+        PresetEntry entry;
+        entry.valid = true;
+        entry.name = makeDisplayName (file.getFileName(), keepPrefix);
+        entry.presetIndex = category.presets.size();
+        entry.categoryIndex = categoryIndex;
+        entry.isUser = category.isUser;
+        entry.path = file.getFullPathName();
+        category.presets.add (entry);
+
+        if (current.valid && current.categoryIndex == categoryIndex && current.name == entry.name)
+            current = entry;
+    }
+
+    return true;
+}
+
+bool PresetLibrary::selectByName (const juce::String& categoryName, const juce::String& presetName)
+{
+    for (const auto& category : categories)
+    {
+        if (category.name != categoryName)
+            continue;
+
+        for (const auto& preset : category.presets)
+        {
+            if (preset.name == presetName)
+            {
+                current = preset;
+                return true;
+            }
+        }
+    }
+
+    current.valid = false;
+    current.name = presetName;
+    return false;
+}
+
+bool PresetLibrary::selectByIndex (int categoryIndex, int presetIndex)
+{
+    if (! juce::isPositiveAndBelow (categoryIndex, categories.size()))
+        return false;
+
+    const auto& presets = categories.getReference (categoryIndex).presets;
+
+    if (! juce::isPositiveAndBelow (presetIndex, presets.size()))
+        return false;
+
+    current = presets.getReference (presetIndex);
+    return true;
+}
+
+std::optional<juce::MemoryBlock> PresetLibrary::readPresetFile (int categoryIndex, int presetIndex) const
+{
+    if (! juce::isPositiveAndBelow (categoryIndex, categories.size()))
+        return std::nullopt;
+
+    const auto& presets = categories.getReference (categoryIndex).presets;
+
+    if (! juce::isPositiveAndBelow (presetIndex, presets.size()))
+        return std::nullopt;
+
+    return readPresetFileData (juce::File (presets.getReference (presetIndex).path));
+}
+
+bool PresetLibrary::isAcceptablePresetName (const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
+            return false;
+    }
+
+    return true;
+}
+
+bool PresetLibrary::makeUserPresetsFolder() const
+{
+    // Walks the pieces of the folder path from the user folder, creating what is missing. A piece
+    // that exists as a plain file stops the save.
+    auto folder = folders.userFolder;
+
+    for (const auto& piece : juce::StringArray::fromTokens (userFolderName, "/", ""))
+    {
+        folder = folder.getChildFile (piece);
+
+        if (folder.existsAsFile())
+        {
+            std::cout << "Invalid path (pathname is file)" << std::endl;
+            return false;
+        }
+
+        if (! folder.exists())
+            folder.createDirectory();
+    }
+
+    return true;
+}
+
+bool PresetLibrary::savePreset (const juce::MemoryBlock& payload, const juce::String& name, int categoryIndex)
+{
+    if (! juce::isPositiveAndBelow (categoryIndex, categories.size())
+        || ! categories.getReference (categoryIndex).isUser
+        || payload.isEmpty()
+        || ! isAcceptablePresetName (name))
+        return false;
+
+    auto encoded = payload;
+    encodePreset (encoded, formatWord);
+
+    bool written = false;
+
+    if (makeUserPresetsFolder())
+    {
+        // The file name is appended to the folder's path as it is: File::getChildFile would take
+        // a name starting with "~" for a path in a home folder.
+        const auto folder = userPresetsFolder();
+        const auto fileName = presetFileName (name, extension);
+        const juce::File target (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+
+        if (target.getParentDirectory() == folder && target.getFileName() == fileName)
+            written = SafeFileWriter::replaceFile (target, encoded);
+    }
+
+    const auto previous = current;
+    scanCategory (categoryIndex, false);
+    current = previous;
+
+    if (written)
+    {
+        for (const auto& preset : categories.getReference (categoryIndex).presets)
+        {
+            if (preset.name.equalsIgnoreCase (name))
+            {
+                current = preset;
+                break;
+            }
+        }
+    }
+
+    return written;
+}
+
+bool PresetLibrary::hasPrevious() const
+{
+    return current.valid && (current.categoryIndex > 0 || current.presetIndex > 0);
+}
+
+bool PresetLibrary::hasNext() const
+{
+    if (! current.valid || categories.isEmpty())
+        return false;
+
+    const auto c = current.categoryIndex;
+    const auto p = current.presetIndex;
+    const auto n = categories.size();
+    const auto& last = categories.getReference (n - 1);
+
+    if (c >= n - 1)
+        return p < last.presets.size() - 1;
+
+    if (c == n - 2 && c >= 0 && p >= categories.getReference (c).presets.size() - 1)
+        return ! last.presets.isEmpty();
+
+    return true;
+}
