@@ -30,13 +30,23 @@ public:
     void setCoefficients (float cutoffHz, const CrossoverCoefficients& coefficients) noexcept;
     void clearState() noexcept;
 
-    Float4 process (Float4 input) noexcept
+    Float4 process (Float4 input) noexcept { return process (input, c1, c2, g); }
+
+    // Runs one sample with the given coefficients instead of the stored ones.
+    Float4 process (Float4 input, Float4 feedback1, Float4 feedback2, Float4 gain) noexcept
     {
-        w = input + c1 * s1 + c2 * s2;
-        const Float4 output = g * (w + m1 * s1 + s2);
+        w = input + feedback1 * s1 + feedback2 * s2;
+        const Float4 output = gain * (w + m1 * s1 + s2);
         s2 = s1;
         s1 = w;
         return output;
+    }
+
+    // Runs one sample with coefficients computed for this section's type.
+    Float4 process (Float4 input, const CrossoverCoefficients& coefficients) noexcept
+    {
+        return process (input, broadcast (coefficients.c1), broadcast (coefficients.c2),
+                        broadcast (type == Type::lowpass ? coefficients.lowpassGain : coefficients.highpassGain));
     }
 
     Type type;

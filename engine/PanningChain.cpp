@@ -22,11 +22,7 @@ namespace
     int32_t filterGlideSteps (double fs) noexcept { return (int32_t) (0.05 * fs); }
 }
 
-PanningChain::PanningChain()
-{
-    leftShelf.clearCoefficients();
-    rightShelf.clearCoefficients();
-}
+PanningChain::PanningChain() = default;
 
 void PanningChain::prepare (double hostSampleRate, const ControlValues& controls) noexcept
 {
@@ -49,7 +45,7 @@ void PanningChain::prepare (double hostSampleRate, const ControlValues& controls
     correlationSmoother.stepsToTarget = 256;
     correlation = 0.0f;
     correlationSteps = (int32_t) (0.1 * sampleRate);
-    coefficientsValid = false;
+    lastSettingsValid = false;
 }
 
 void PanningChain::setTargets (const ControlValues& controls) noexcept
@@ -70,18 +66,16 @@ void PanningChain::snapControls (const ControlValues& controls) noexcept
     crossoverSmoother.reset (ControlMapping::crossoverHz (controls.crossover));
 }
 
-void PanningChain::updateCrossover (float crossoverHz) noexcept
+void PanningChain::updateSettings (SampleSettings& settings, float pan, float largestDelayMs, float rolloff,
+                                   float crossoverHz) noexcept
 {
-    // All four sections share one cutoff, so one tangent serves them all.
-    const auto coefficients = CrossoverCoefficients::forCutoff (crossoverHz, (float) sampleRate);
+    // All four crossover sections share one cutoff, so one tangent serves them all.
+    if (! lastSettingsValid || crossoverHz != lastCrossoverHz)
+        settings.crossover = CrossoverCoefficients::forCutoff (crossoverHz, (float) sampleRate);
 
-    for (auto* section : { &lowpass1, &lowpass2, &highpass1, &highpass2 })
-        section->setCoefficients (crossoverHz, coefficients);
-}
-
-void PanningChain::updateShelves (float pan, float rolloff) noexcept
-{
-    if (! coefficientsValid || rolloff != coefficientsRolloff)
+    // The shelf corner depends on Rolloff only; the gains on Rolloff and Pan. Panning right
+    // darkens the left output, panning left the right output.
+    if (! lastSettingsValid || rolloff != lastRolloff)
     {
         const float cornerHz = ControlMapping::shelfCornerHz (rolloff);
         const double w0 = twoPi * (double) std::max (cornerHz, 2.0f) / sampleRate;
@@ -89,11 +83,85 @@ void PanningChain::updateShelves (float pan, float rolloff) noexcept
         shelfCosW0 = std::cos (w0);
     }
 
-    // Panning right darkens the left output, panning left the right output.
-    const float depth = ControlMapping::shelfDepth (rolloff);
     const auto sides = SideAmounts::forPan (pan);
-    leftShelf.setHighShelf (shelfSinW0, shelfCosW0, (float) (1.0 - sides.right * (double) depth));
-    rightShelf.setHighShelf (shelfSinW0, shelfCosW0, (float) (1.0 - sides.left * (double) depth));
+
+    if (! lastSettingsValid || rolloff != lastRolloff || pan != lastPan)
+    {
+        const auto depth = (double) ControlMapping::shelfDepth (rolloff);
+        settings.leftShelf = ShelfCoefficients::highShelf (shelfSinW0, shelfCosW0, (float) (1.0 - sides.right * depth));
+        settings.rightShelf = ShelfCoefficients::highShelf (shelfSinW0, shelfCosW0, (float) (1.0 - sides.left * depth));
+    }
+
+    // The far side's high band arrives late: by up to the largest delay at full pan.
+    const auto rightSquared = (float) sides.right * (float) sides.right;
+    const auto leftSquared = (float) sides.left * (float) sides.left;
+    settings.leftDelayMs = (double) (rightSquared * largestDelayMs);
+    settings.rightDelayMs = (double) (leftSquared * largestDelayMs);
+
+    lastPan = pan;
+    lastLargestDelayMs = largestDelayMs;
+    lastRolloff = rolloff;
+    lastCrossoverHz = crossoverHz;
+    lastSettingsValid = true;
+}
+
+bool PanningChain::computeSettings (SampleSettings* settings, int numSamples) noexcept
+{
+    // A smoother that is not gliding returns its target for every sample.
+    const bool still = lastSettingsValid
+                       && ! panSmoother.isGliding() && panSmoother.target == lastPan
+                       && ! sizeSmoother.isGliding() && sizeSmoother.target == lastLargestDelayMs
+                       && ! rolloffSmoother.isGliding() && rolloffSmoother.target == lastRolloff
+                       && ! crossoverSmoother.isGliding() && crossoverSmoother.target == lastCrossoverHz;
+
+    if (still)
+    {
+        settings[0] = lastSettings;
+        return false;
+    }
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float pan = panSmoother.next();
+        const float largestDelayMs = sizeSmoother.next();
+        const float rolloff = rolloffSmoother.next();
+        const float crossoverHz = crossoverSmoother.next();
+        updateSettings (lastSettings, pan, largestDelayMs, rolloff, crossoverHz);
+        settings[n] = lastSettings;
+    }
+
+    return true;
+}
+
+void PanningChain::renderChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                int numSamples, const SampleSettings* settings, int settingsStride,
+                                const std::atomic<bool>& monoListen) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto& s = settings[n * settingsStride];
+
+        // Band split: lanes hold (left, right, left, left); the last two are spare.
+        const float xL = inLeft[n];
+        const float xR = inRight[n];
+        const Float4 input { xL, xR, xL, xL };
+        const Float4 low = lowpass2.process (lowpass1.process (input, s.crossover), s.crossover);
+        const Float4 high = highpass2.process (highpass1.process (input, s.crossover), s.crossover);
+
+        // The far side's high band: delayed, then darkened; recombined with the low band.
+        const float delayedLeft = leftDelay.process (high[0], s.leftDelayMs);
+        const float delayedRight = rightDelay.process (high[1], s.rightDelayMs);
+        float left = low[0] + leftShelf.process (delayedLeft, s.leftShelf);
+        float right = low[1] + rightShelf.process (delayedRight, s.rightShelf);
+
+        if (monoListen.load (std::memory_order_relaxed))
+            left = right = (left + right) * 0.5f;
+
+        outLeft[n] = left;
+        outRight[n] = right;
+
+        updateCorrelation (left, right);
+    }
 }
 
 void PanningChain::updateCorrelation (float outLeft, float outRight) noexcept
@@ -103,49 +171,25 @@ void PanningChain::updateCorrelation (float outLeft, float outRight) noexcept
 }
 
 void PanningChain::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                             int numSamples, const std::atomic<bool>& monoListen) noexcept
+                            int numSamples, const std::atomic<bool>& monoListen) noexcept
 {
-    for (int n = 0; n < numSamples; ++n)
+    SampleSettings settings[chunkSize];
+
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        const float pan = panSmoother.next();
-        const float largestDelayMs = sizeSmoother.next();
-        const float rolloff = rolloffSmoother.next();
-        const float crossoverHz = crossoverSmoother.next();
+        const int n = std::min (chunkSize, numSamples - start);
+        const bool moving = computeSettings (settings, n);
+        renderChunk (inLeft + start, inRight + start, outLeft + start, outRight + start, n,
+                     settings, moving ? 1 : 0, monoListen);
+    }
 
-        if (! coefficientsValid || crossoverHz != coefficientsCrossoverHz)
-            updateCrossover (crossoverHz);
+    // The filters keep the coefficients of the last sample.
+    if (lastSettingsValid)
+    {
+        for (auto* section : { &lowpass1, &lowpass2, &highpass1, &highpass2 })
+            section->setCoefficients (lastCrossoverHz, lastSettings.crossover);
 
-        if (! coefficientsValid || pan != coefficientsPan || rolloff != coefficientsRolloff)
-            updateShelves (pan, rolloff);
-
-        coefficientsPan = pan;
-        coefficientsRolloff = rolloff;
-        coefficientsCrossoverHz = crossoverHz;
-        coefficientsValid = true;
-
-        const float xL = inLeft[n];
-        const float xR = inRight[n];
-        const Float4 input { xL, xR, xL, xL };
-
-        const Float4 low = lowpass2.process (lowpass1.process (input));
-        const Float4 high = highpass2.process (highpass1.process (input));
-
-        // The far side's high band arrives late: by up to the largest delay at full pan.
-        const auto sides = SideAmounts::forPan (pan);
-        const auto rightSquared = (float) sides.right * (float) sides.right;
-        const auto leftSquared = (float) sides.left * (float) sides.left;
-        const float delayedLeft = leftDelay.process (high[0], (double) (rightSquared * largestDelayMs));
-        const float delayedRight = rightDelay.process (high[1], (double) (leftSquared * largestDelayMs));
-
-        float left = low[0] + leftShelf.process (delayedLeft);
-        float right = low[1] + rightShelf.process (delayedRight);
-
-        if (monoListen.load (std::memory_order_relaxed))
-            left = right = (left + right) * 0.5f;
-
-        outLeft[n] = left;
-        outRight[n] = right;
-
-        updateCorrelation (left, right);
+        leftShelf.coefficients = lastSettings.leftShelf;
+        rightShelf.coefficients = lastSettings.rightShelf;
     }
 }

@@ -31,7 +31,7 @@ public:
     // Processes one block. The inputs may alias the outputs; for a mono source pass the same
     // pointer for both inputs. Updates `correlation` from every output sample pair.
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                   int numSamples, const std::atomic<bool>& monoListen) noexcept;
+                  int numSamples, const std::atomic<bool>& monoListen) noexcept;
 
     double sampleRate = 44100.0;
 
@@ -50,14 +50,35 @@ public:
     CrossoverSection highpass2 { CrossoverSection::Type::highpass };
 
 private:
-    void updateCrossover (float crossoverHz) noexcept;
-    void updateShelves (float pan, float rolloff) noexcept;
+    // What the filters need for one sample, derived from the smoothed controls.
+    struct SampleSettings
+    {
+        CrossoverCoefficients crossover;
+        ShelfCoefficients leftShelf, rightShelf;
+        double leftDelayMs = 0.0, rightDelayMs = 0.0;   // delays of the high band, per side
+    };
+
+    // Samples are processed in chunks: first the settings of every sample of the chunk (the
+    // transcendental functions, independent from sample to sample), then the audio through the
+    // filters. Keeping the two apart lets the processor overlap the expensive maths.
+    static constexpr int chunkSize = 32;
+
+    // Advances the smoothers over `numSamples` samples and fills `settings` for each. Returns
+    // false when the controls are still, in which case only settings[0] is filled and holds for
+    // every sample.
+    bool computeSettings (SampleSettings* settings, int numSamples) noexcept;
+    void updateSettings (SampleSettings& settings, float pan, float largestDelayMs, float rolloff, float crossoverHz) noexcept;
+
+    void renderChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples,
+                      const SampleSettings* settings, int settingsStride, const std::atomic<bool>& monoListen) noexcept;
+
     void updateCorrelation (float outLeft, float outRight) noexcept;
 
-    // The control values the filter coefficients were last computed for. Coefficients depend only
-    // on these, so they are recomputed only when a control has moved.
-    float coefficientsPan = 0.0f, coefficientsRolloff = 0.0f, coefficientsCrossoverHz = 0.0f;
-    bool coefficientsValid = false;
+    // The settings for the controls they were last computed for, so that still controls cost
+    // nothing and a moving control only recomputes what depends on it.
+    SampleSettings lastSettings;
+    float lastPan = 0.0f, lastLargestDelayMs = 0.0f, lastRolloff = 0.0f, lastCrossoverHz = 0.0f;
+    bool lastSettingsValid = false;
     double shelfSinW0 = 0.0, shelfCosW0 = 1.0;
     int32_t correlationSteps = 4410;
 };

@@ -2,6 +2,9 @@
 
 #include "editor/ToviAudioProcessorEditor.h"
 #include "platform/WallClock.h"
+#include "presets/PresetFormat.h"
+
+#include <cmath>
 
 namespace
 {
@@ -22,6 +25,8 @@ ToviAudioProcessor::ToviAudioProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    presetLibrary.rescan();
+
     for (const auto& row : parameterTable)
     {
         auto parameter = makeParameter (row);
@@ -29,7 +34,23 @@ ToviAudioProcessor::ToviAudioProcessor()
         addParameter (parameter.release());
     }
 
+    applyInitialPreset();
+
     lastProcessTimeMs.store (wallClockMilliseconds(), std::memory_order_relaxed);
+}
+
+void ToviAudioProcessor::applyInitialPreset()
+{
+    // Whatever goes wrong here, the processor starts on its defaults.
+    if (! presetLibrary.selectByName ("General", "Default"))
+        return;
+
+    const auto file = presetLibrary.readPresetFile (presetLibrary.current.categoryIndex, presetLibrary.current.presetIndex);
+    if (! file.has_value())
+        return;
+
+    if (const auto payload = decodePreset (*file, presetLibrary.legacyPresetLength))
+        readParameterSet (payload->getData(), (int) payload->getSize(), RecordMode::preset);
 }
 
 ToviAudioProcessor::~ToviAudioProcessor() = default;
@@ -116,8 +137,101 @@ const juce::String ToviAudioProcessor::getProgramName (int) { return "Default"; 
 
 void ToviAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void ToviAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void ToviAudioProcessor::setStateInformation (const void*, int) {}
+void ToviAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    writeParameterSet (destData, RecordMode::host);
+}
+
+void ToviAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    readParameterSet (data, sizeInBytes, RecordMode::host);
+}
+
+void ToviAudioProcessor::writeParameterSet (juce::MemoryBlock& destination, RecordMode mode)
+{
+    juce::MemoryOutputStream out (destination, true);
+
+    for (auto* parameter : parameters)
+        out.writeFloat (parameter->get());
+
+    // Eight reserved words, written as 8388608 and skipped when read.
+    for (int i = 0; i < 8; ++i)
+        out.writeInt (8388608);
+
+    out.writeByte (panLock.load() ? 1 : 0);
+
+    if (mode == RecordMode::host && presetLibrary.current.valid)
+    {
+        const auto& current = presetLibrary.current;
+        const auto categoryName = juce::isPositiveAndBelow (current.categoryIndex, presetLibrary.categories.size())
+                                    ? presetLibrary.categories.getReference (current.categoryIndex).name
+                                    : juce::String();
+        out.writeInt (categoryName.hashCode());
+        out.writeInt (current.name.hashCode());
+    }
+
+    out.flush();
+}
+
+void ToviAudioProcessor::readParameterSet (const void* data, int numBytes, RecordMode mode)
+{
+    juce::MemoryInputStream in (data, (size_t) juce::jmax (0, numBytes), false);
+
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        auto* parameter = parameters[i];
+        const float defaultValue = parameterTable[i].defaultValue;
+        float value = defaultValue;
+
+        // Fewer than four remaining bytes are consumed and read as 0. A NaN would poison the
+        // filters for good, so it counts as missing; infinities clamp like any out-of-range value.
+        if (! in.isExhausted())
+        {
+            const float stored = in.readFloat();
+            value = std::isnan (stored) ? defaultValue : stored;
+        }
+
+        const bool keepPan = mode == RecordMode::preset && panLock.load() && (int) i == ParameterIndex::pan;
+        if (! keepPan)
+            parameter->setValueNotifyingHost (value);
+    }
+
+    in.skipNextBytes (32);
+    const bool panLockByte = in.readByte() != 0;
+
+    if (mode == RecordMode::host)
+    {
+        panLock.store (panLockByte);
+
+        if (! in.isExhausted())
+        {
+            const int32_t categoryHash = in.readInt();
+            const int32_t presetHash = in.readInt();
+            selectPresetByHashes (categoryHash, presetHash);
+        }
+    }
+
+    // The new values take effect at the next block start, without a glide.
+    snapControlsRequested.store (true, std::memory_order_release);
+    sendChangeMessage();
+}
+
+void ToviAudioProcessor::selectPresetByHashes (int32_t categoryHash, int32_t presetHash)
+{
+    // Categories whose names collide in hash are all searched, in order.
+    for (const auto& category : presetLibrary.categories)
+    {
+        if (category.name.hashCode() != categoryHash)
+            continue;
+
+        for (const auto& preset : category.presets)
+            if (preset.name.hashCode() == presetHash
+                && presetLibrary.selectByIndex (category.index, preset.presetIndex))
+                return;
+    }
+
+    presetLibrary.current.valid = false;
+}
 
 bool ToviAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

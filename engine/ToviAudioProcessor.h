@@ -3,6 +3,7 @@
 #include "engine/HBGlobalSettings.h"
 #include "engine/PanningChain.h"
 #include "engine/Parameters.h"
+#include "presets/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -48,6 +49,22 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // The parameter-set record: the four plain values, eight reserved words and the pan-lock byte
+    // (49 bytes); in host mode with a current preset also the hashes of its category and name
+    // (57 bytes). Host mode is the host's saved state; preset mode is the payload of preset files.
+    enum class RecordMode { host, preset };
+    static constexpr int recordSize = 49;
+    static constexpr int recordSizeWithPreset = 57;
+
+    // Appends the record to `destination`.
+    void writeParameterSet (juce::MemoryBlock& destination, RecordMode mode);
+
+    // Applies a record. Short records fill the missing values with defaults; nothing is refused.
+    // Preset mode leaves the pan-lock switch and the current preset alone and, while pan lock is
+    // on, keeps Pan. The change takes effect at the next block without a glide, and listeners get
+    // a change message.
+    void readParameterSet (const void* data, int numBytes, RecordMode mode);
+
     // The parameters' current plain values.
     ControlValues currentControls() const noexcept;
 
@@ -65,10 +82,16 @@ public:
     std::atomic<bool> panLock { true };      // loading a preset keeps the current Pan
     std::atomic<bool> monoListen { false };  // both outputs carry the mono sum
 
+    // Factory and user presets, and which one is current. Used from the message thread and the
+    // host's state calls; the audio thread never touches it.
+    PresetLibrary presetLibrary;
+
     // Raises each peak to the magnitude of its channel in `buffer` (channel 0 left, 1 right).
     void updatePeakLevels (const juce::AudioBuffer<float>& buffer) noexcept;
 
 private:
+    void applyInitialPreset();
+    void selectPresetByHashes (int32_t categoryHash, int32_t presetHash);
 
     std::array<juce::AudioParameterFloat*, ParameterIndex::count> parameters {};
 

@@ -2,6 +2,7 @@
 
 #include "tests/host/HostedPlugin.h"
 #include "tests/support/ReferenceChain.h"
+#include "tools/tovi-render/HostedState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wpedantic", "-Wshadow", "-Wsign-conversio
 #include <pluginterfaces/vst/ivstunits.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+#include <cstdlib>
 #include <random>
 
 namespace
@@ -179,4 +181,65 @@ TEST (HostedPlugin, StateRoundTripsThroughTheHost)
     juce::MemoryBlock again;
     restored->getStateInformation (again);
     EXPECT_EQ (again, saved);
+}
+
+TEST (HostedPlugin, RestoringAStateThatNamesAFactoryPresetMakesItCurrent)
+{
+    // The build's factory presets, installed where the plug-in looks for them.
+    const auto maker = juce::File (std::getenv ("XDG_DATA_DIRS")).getChildFile ("Hollbrink");
+    ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).copyDirectoryTo (maker.getChildFile ("Tovi/Factory Presets")));
+
+    const auto hashes = [] (const juce::String& category, const juce::String& preset)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (category.hashCode());
+        out.writeInt (preset.hashCode());
+        return out.getMemoryBlock();
+    };
+
+    const auto prefix = [] (const juce::MemoryBlock& block, size_t size)
+    {
+        return juce::MemoryBlock (block.getData(), std::min (size, block.getSize()));
+    };
+
+    {
+        auto instance = HostedPlugin::load();
+        ASSERT_NE (instance, nullptr);
+
+        // A fresh instance starts on General/Default, and its state says so.
+        const auto initial = HostedState::componentState (*instance);
+        ASSERT_TRUE (initial.has_value());
+        ASSERT_GE (initial->getSize(), 57u);
+        EXPECT_EQ (juce::MemoryBlock (static_cast<const char*> (initial->getData()) + 49, 8), hashes ("General", "Default"));
+
+        // A record naming another installed preset: it becomes current and the state names it.
+        juce::MemoryBlock record;
+        {
+            juce::MemoryOutputStream out (record, false);
+            for (float v : { 0.9f, 0.8f, 1.0f, 0.4f })
+                out.writeFloat (v);
+            for (int i = 0; i < 8; ++i)
+                out.writeInt (8388608);
+            out.writeByte (1);
+        }
+        auto named = record;
+        named.append (hashes ("Wide Room", "Far Wall").getData(), 8);
+
+        ASSERT_TRUE (HostedState::setComponentState (*instance, named));
+        const auto restored = HostedState::componentState (*instance);
+        ASSERT_TRUE (restored.has_value());
+        EXPECT_EQ (prefix (*restored, 57), named);
+        EXPECT_FLOAT_EQ (HostedPlugin::parameter (*instance, "0Pan")->getValue(), 0.9f);
+
+        // A record naming a preset that is not installed leaves none current.
+        auto missing = record;
+        missing.append (hashes ("Wide Room", "No Such Preset").getData(), 8);
+        ASSERT_TRUE (HostedState::setComponentState (*instance, missing));
+        const auto withoutReference = HostedState::componentState (*instance);
+        ASSERT_TRUE (withoutReference.has_value());
+        EXPECT_EQ (prefix (*withoutReference, 49), record);
+        EXPECT_EQ (withoutReference->getSize() + 8, restored->getSize());
+    }
+
+    maker.deleteRecursively();
 }

@@ -1,0 +1,129 @@
+// State restores and preset loads on one thread while another runs processBlock without pause,
+// as hosts do. Built a second time under ThreadSanitizer (see tools/test.sh), which fails the test
+// on any data race; in every build the output must stay finite.
+
+#include "presets/PresetFormat.h"
+#include "tests/support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+namespace
+{
+    // Factory presets in the machine-wide folder the test runner points XDG_DATA_DIRS at.
+    void installFactoryPresets()
+    {
+        const auto factory = juce::File (std::getenv ("XDG_DATA_DIRS")).getChildFile ("Hollbrink/Tovi/Factory Presets");
+        ToviAudioProcessor writer;
+        const float values[][4] = { { 0.5f, 0.5f, 0.5f, 0.5f }, { 1.0f, 1.0f, 1.0f, 0.1f }, { 0.0f, 0.2f, 0.9f, 0.9f } };
+        const char* names[] = { "01_General/01_Default", "02_Wide/01_Far", "02_Wide/02_Near" };
+
+        for (int p = 0; p < 3; ++p)
+        {
+            for (int i = 0; i < 4; ++i)
+                writer.getParameters()[i]->setValueNotifyingHost (values[p][i]);
+            juce::MemoryBlock preset;
+            writer.writeParameterSet (preset, ToviAudioProcessor::RecordMode::preset);
+            encodePreset (preset);
+            const auto file = factory.getChildFile (juce::String (names[p]) + ".tovipreset");
+            file.getParentDirectory().createDirectory();
+            file.replaceWithData (preset.getData(), preset.getSize());
+        }
+    }
+}
+
+TEST (Concurrency, StateAndPresetLoadsWhileAudioRuns)
+{
+    installFactoryPresets();
+
+    ToviAudioProcessor processor;
+    ASSERT_GE (processor.presetLibrary.categories.size(), 3);
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> running { true };
+    std::atomic<long> blocks { 0 };
+    std::atomic<bool> allFinite { true };
+
+    std::thread audio ([&]
+    {
+        std::mt19937 rng (1);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        while (running.load())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < 256; ++n)
+                    buffer.setSample (ch, n, noise (rng));
+
+            processor.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < 256; ++n)
+                    if (! std::isfinite (buffer.getSample (ch, n)))
+                        allFinite = false;
+
+            if (! std::isfinite (processor.correlation.load()))
+                allFinite = false;
+            ++blocks;
+        }
+    });
+
+    // The host's thread: restores states (with and without preset references), loads presets,
+    // asks for the state, flips the switches.
+    std::mt19937 rng (2);
+    std::uniform_int_distribution<int> byte (0, 255);
+    auto& library = processor.presetLibrary;
+
+    for (int round = 0; round < 400; ++round)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+
+        if (round % 4 == 0)
+        {
+            // A random record, of random length.
+            juce::MemoryBlock junk ((size_t) (round % 80));
+            for (size_t i = 0; i < junk.getSize(); ++i)
+                junk[i] = (char) byte (rng);
+            processor.setStateInformation (junk.getData(), (int) junk.getSize());
+        }
+        else if (round % 4 == 1)
+        {
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+        }
+        else
+        {
+            const int category = round % library.categories.size();
+            if (! library.categories.getReference (category).presets.isEmpty())
+                if (const auto file = library.readPresetFile (category, 0))
+                    if (const auto payload = decodePreset (*file))
+                        processor.readParameterSet (payload->getData(), (int) payload->getSize(),
+                                                    ToviAudioProcessor::RecordMode::preset);
+        }
+
+        processor.panLock = round % 3 != 0;
+        processor.monoListen = round % 5 == 0;
+        processor.getParameters()[round % 4]->setValueNotifyingHost ((float) byte (rng) / 255.0f);
+        processor.peakLeft = 0.0f;   // the editor takes the peaks
+        processor.peakRight = 0.0f;
+
+        // Give the audio thread some blocks between host calls.
+        const long target = blocks.load() + 2;
+        while (blocks.load() < target)
+            std::this_thread::yield();
+    }
+
+    running = false;
+    audio.join();
+
+    EXPECT_TRUE (allFinite.load());
+    EXPECT_GT (blocks.load(), 800);
+}

@@ -1,0 +1,210 @@
+// tovi-render run as a user runs it: real processes, real audio files in temporary folders.
+
+#include "tests/support/TempFolder.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+namespace
+{
+    const juce::String bundle (TOVI_VST3_BUNDLE);
+
+    struct Result
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    Result runTool (juce::StringArray arguments)
+    {
+        arguments.insert (0, TOVI_RENDER_EXE);
+        juce::ChildProcess process;
+        Result result;
+        if (! process.start (arguments))
+            return result;
+        result.output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        result.exitCode = (int) process.getExitCode();
+        return result;
+    }
+
+    juce::AudioBuffer<float> readWav (const juce::File& file, double* sampleRate = nullptr)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        juce::AudioBuffer<float> audio;
+        if (reader == nullptr)
+            return audio;
+        audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        if (sampleRate != nullptr)
+            *sampleRate = reader->sampleRate;
+        return audio;
+    }
+
+    void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), sampleRate, (unsigned) audio.getNumChannels(), 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+
+    juce::AudioBuffer<float> noise (int channels, int length)
+    {
+        std::mt19937 rng (9);
+        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+        juce::AudioBuffer<float> audio (channels, length);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int n = 0; n < length; ++n)
+                audio.setSample (ch, n, dist (rng));
+        return audio;
+    }
+
+    // Energy of the first difference (a crude high-pass) of one channel over [start, end).
+    double highEnergy (const juce::AudioBuffer<float>& audio, int channel, int start, int end)
+    {
+        double sum = 0.0;
+        for (int n = std::max (1, start); n < end; ++n)
+        {
+            const double d = audio.getSample (channel, n) - audio.getSample (channel, n - 1);
+            sum += d * d;
+        }
+        return sum;
+    }
+
+    double decibels (double ratio) { return 10.0 * std::log10 (ratio); }
+}
+
+TEST (RenderTool, DemoSweepsFromLeftToRight)
+{
+    TempFolder temp;
+    const auto out = temp / "demo.wav";
+    const auto result = runTool ({ "--plugin", bundle, "-o", out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains (out.getFullPathName()));
+
+    double rate = 0.0;
+    const auto audio = readWav (out, &rate);
+    ASSERT_EQ (audio.getNumChannels(), 2);
+    EXPECT_EQ (rate, 48000.0);
+    EXPECT_GE (audio.getNumSamples(), 48000 * 5);
+
+    // Panned left at the start: the right side's highs are darkened; at the end the other way.
+    const int second = 48000, end = audio.getNumSamples();
+    EXPECT_GT (decibels (highEnergy (audio, 0, 0, second) / highEnergy (audio, 1, 0, second)), 6.0);
+    EXPECT_GT (decibels (highEnergy (audio, 1, end - second, end) / highEnergy (audio, 0, end - second, end)), 6.0);
+}
+
+TEST (RenderTool, RendersFilesWithTheGivenSettings)
+{
+    TempFolder temp;
+    const auto in = temp / "noise.wav";
+    writeWav (in, noise (2, 44100), 44100.0);
+
+    const auto out = temp / "right.wav";
+    const auto result = runTool ({ in.getFullPathName(), "--plugin", bundle, "--pan", "1", "--rolloff", "1",
+                                   "--size", "1", "--crossover", "0.3", "-o", out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    double rate = 0.0;
+    const auto audio = readWav (out, &rate);
+    ASSERT_EQ (audio.getNumSamples(), 44100);
+    EXPECT_EQ (rate, 44100.0);
+
+    // Full right from the first sample: the left side's highs are 32 dB down.
+    EXPECT_LT (decibels (highEnergy (audio, 0, 0, 4410) / highEnergy (audio, 1, 0, 4410)), -20.0);
+}
+
+TEST (RenderTool, MonoFilesBecomeStereo)
+{
+    TempFolder temp;
+    const auto in = temp / "mono.wav";
+    writeWav (in, noise (1, 22050), 48000.0);
+
+    const auto result = runTool ({ in.getFullPathName(), "--plugin", bundle, "--pan", "0", "--rolloff", "1" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    // The default output name sits in the working folder, which the child inherits.
+    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile ("mono-tovi.wav");
+    const auto audio = readWav (out);
+    out.deleteFile();
+    ASSERT_EQ (audio.getNumChannels(), 2);
+    EXPECT_GT (decibels (highEnergy (audio, 0, 0, 22050) / highEnergy (audio, 1, 0, 22050)), 20.0);
+}
+
+TEST (RenderTool, ClearMessagesAndFailureForBadInput)
+{
+    TempFolder temp;
+    const auto notAudio = temp / "notes.wav";
+    notAudio.replaceWithText ("not audio at all");
+    const auto fakeBundle = temp / "Fake.vst3";
+    fakeBundle.getChildFile ("Contents/x86_64-linux").createDirectory();
+    fakeBundle.getChildFile ("Contents/x86_64-linux/Fake.so").replaceWithText ("not a library");
+    const auto badPreset = temp / "bad.tovipreset";
+    badPreset.replaceWithText ("kblH and then nonsense");
+
+    struct Case { juce::StringArray arguments; int exitCode; const char* message; };
+    const Case cases[] = {
+        { { (temp / "missing.wav").getFullPathName(), "--plugin", bundle }, 1, "input file not found" },
+        { { notAudio.getFullPathName(), "--plugin", bundle }, 1, "cannot read audio" },
+        { { "--plugin", (temp / "Nowhere.vst3").getFullPathName() }, 1, "plug-in bundle not found" },
+        { { "--plugin", fakeBundle.getFullPathName() }, 1, "cannot load" },
+        { { "--plugin", bundle, "--preset", badPreset.getFullPathName() }, 1, "is not a Tovi preset" },
+        { { "--plugin", bundle, "--preset", (temp / "none.tovipreset").getFullPathName() }, 1, "cannot read the preset" },
+        { { "--pan", "1.5" }, 2, "from 0 to 1" },
+        { { "--size" }, 2, "needs a value" },
+        { { "--frobnicate" }, 2, "unknown option" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = runTool (c.arguments);
+        EXPECT_EQ (result.exitCode, c.exitCode) << c.arguments.joinIntoString (" ") << "\n" << result.output;
+        EXPECT_TRUE (result.output.contains (c.message)) << c.arguments.joinIntoString (" ") << "\n" << result.output;
+    }
+}
+
+TEST (RenderTool, AppliesPresetsThroughThePlugIn)
+{
+    TempFolder temp;
+    const auto in = temp / "noise.wav";
+    writeWav (in, noise (2, 24000), 48000.0);
+
+    // A factory preset of the build: full right, deep rolloff.
+    const auto preset = juce::File (TOVI_FACTORY_PRESETS_DIR).getChildFile ("04_Hard Panned FX/01_Hard Side.tovipreset");
+    ASSERT_TRUE (preset.existsAsFile());
+
+    const auto viaPreset = temp / "preset.wav", viaOptions = temp / "options.wav";
+    ASSERT_EQ (runTool ({ in.getFullPathName(), "--plugin", bundle, "--preset", preset.getFullPathName(),
+                          "-o", viaPreset.getFullPathName() }).exitCode, 0);
+    ASSERT_EQ (runTool ({ in.getFullPathName(), "--plugin", bundle, "--pan", "1", "--rolloff", "0.8", "--size", "1",
+                          "--crossover", "0.5", "-o", viaOptions.getFullPathName() }).exitCode, 0);
+
+    const auto a = readWav (viaPreset), b = readWav (viaOptions);
+    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < a.getNumSamples(); ++n)
+            ASSERT_NEAR (a.getSample (ch, n), b.getSample (ch, n), 1e-6f) << ch << ", " << n;
+}
+
+TEST (RenderTool, ListsThePresetLibrary)
+{
+    // The installed factory presets, as the plug-in would find them.
+    const auto machine = juce::File (std::getenv ("XDG_DATA_DIRS"));
+    const auto factory = machine.getChildFile ("Hollbrink/Tovi/Factory Presets");
+    ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).copyDirectoryTo (factory));
+
+    const auto result = runTool ({ "--list-presets" });
+    machine.getChildFile ("Hollbrink").deleteRecursively();
+
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    for (const char* expected : { "General\n  Default\n  Natural", "Wide Room", "Hard Panned FX", "User Presets (user)\n  (none)" })
+        EXPECT_TRUE (result.output.contains (expected)) << expected << "\n" << result.output;
+}
