@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs what building Tovi needs on Debian 12, only where it is missing:
+#   - Debian packages (JUCE 7.0.5 modules and CMake package, compilers, test and benchmark
+#     libraries, the SVG renderer, Roboto, Xvfb, Node.js/npm);
+#   - the Overpass font from the npm registry, at the version pinned in assets/fonts, with the
+#     checksums npm and assets/fonts/SHA256SUMS hold.
+# Runs as root, or uses sudo for the package step.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+    build-essential cmake ninja-build pkg-config git
+    juce-modules-source
+    libgtest-dev libgmock-dev libbenchmark-dev
+    librsvg2-bin fontconfig fonts-roboto-unhinted
+    xvfb xauth
+    nodejs npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+# Node.js and npm may come from elsewhere than Debian's packages; any working npm will do.
+if command -v npm >/dev/null 2>&1; then
+    kept=()
+    for p in "${missing[@]}"; do
+        [[ "$p" == nodejs || "$p" == npm ]] || kept+=("$p")
+    done
+    missing=("${kept[@]}")
+fi
+
+if ((${#missing[@]} > 0)); then
+    echo "Installing Debian packages: ${missing[*]}"
+    sudo_cmd=()
+    if [[ $(id -u) -ne 0 ]]; then
+        sudo_cmd=(sudo)
+    fi
+    "${sudo_cmd[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+fonts="$here/assets/fonts"
+if ! (cd "$fonts/node_modules/@expo-google-fonts/overpass" 2>/dev/null && sha256sum --quiet -c "$fonts/SHA256SUMS" >/dev/null 2>&1); then
+    echo "Installing the Overpass font from the npm registry (pinned, checksummed)"
+    npm ci --prefix "$fonts" --no-audit --no-fund --ignore-scripts
+    (cd "$fonts/node_modules/@expo-google-fonts/overpass" && sha256sum --quiet -c "$fonts/SHA256SUMS")
+fi

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds everything with the tests and benchmarks, and runs the whole test
+# suite through ctest: first the main build, then the concurrency stress tests once more in a
+# build of their own under ThreadSanitizer, which fails them on any data race.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+
+"$here/tools/setup.sh"
+
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DTOVI_BUILD_TESTS=ON -DTOVI_BUILD_BENCHMARKS=ON
+cmake --build "$here/build" -j "$jobs"
+ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
+
+cmake -S "$here" -B "$here/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTOVI_SANITIZER=thread -DTOVI_BUILD_TESTS=ON -DTOVI_BUILD_BENCHMARKS=OFF
+cmake --build "$here/build-tsan" -j "$jobs" --target tovi_stress_tests
+TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir "$here/build-tsan" --output-on-failure -L stress
