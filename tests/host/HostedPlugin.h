@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/tovi-render/PluginAccess.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -30,14 +32,8 @@ struct HostedPlugin
         return instance;
     }
 
-    // The parameter whose VST3 ID derives from `id`, as the host sees it.
     static juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& instance, const juce::String& id)
     {
-        const auto hostId = juce::String (id.hashCode() & 0x7fffffff);
-        for (auto* p : instance.getParameters())
-            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-                if (hosted->getParameterID() == hostId)
-                    return p;
-        return nullptr;
+        return PluginAccess::parameter (instance, id);
     }
 };

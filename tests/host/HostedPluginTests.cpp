@@ -2,7 +2,6 @@
 
 #include "tests/host/HostedPlugin.h"
 #include "tests/support/ReferenceChain.h"
-#include "tools/tovi-render/HostedState.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +206,7 @@ TEST (HostedPlugin, RestoringAStateThatNamesAFactoryPresetMakesItCurrent)
         ASSERT_NE (instance, nullptr);
 
         // A fresh instance starts on General/Default, and its state says so.
-        const auto initial = HostedState::componentState (*instance);
+        const auto initial = PluginAccess::componentState (*instance);
         ASSERT_TRUE (initial.has_value());
         ASSERT_GE (initial->getSize(), 57u);
         EXPECT_EQ (juce::MemoryBlock (static_cast<const char*> (initial->getData()) + 49, 8), hashes ("General", "Default"));
@@ -225,8 +224,8 @@ TEST (HostedPlugin, RestoringAStateThatNamesAFactoryPresetMakesItCurrent)
         auto named = record;
         named.append (hashes ("Wide Room", "Far Wall").getData(), 8);
 
-        ASSERT_TRUE (HostedState::setComponentState (*instance, named));
-        const auto restored = HostedState::componentState (*instance);
+        ASSERT_TRUE (PluginAccess::setComponentState (*instance, named));
+        const auto restored = PluginAccess::componentState (*instance);
         ASSERT_TRUE (restored.has_value());
         EXPECT_EQ (prefix (*restored, 57), named);
         EXPECT_FLOAT_EQ (HostedPlugin::parameter (*instance, "0Pan")->getValue(), 0.9f);
@@ -234,8 +233,8 @@ TEST (HostedPlugin, RestoringAStateThatNamesAFactoryPresetMakesItCurrent)
         // A record naming a preset that is not installed leaves none current.
         auto missing = record;
         missing.append (hashes ("Wide Room", "No Such Preset").getData(), 8);
-        ASSERT_TRUE (HostedState::setComponentState (*instance, missing));
-        const auto withoutReference = HostedState::componentState (*instance);
+        ASSERT_TRUE (PluginAccess::setComponentState (*instance, missing));
+        const auto withoutReference = PluginAccess::componentState (*instance);
         ASSERT_TRUE (withoutReference.has_value());
         EXPECT_EQ (prefix (*withoutReference, 49), record);
         EXPECT_EQ (withoutReference->getSize() + 8, restored->getSize());

@@ -1,7 +1,7 @@
 // tovi-render: the project's own command-line host. Loads the Tovi VST3 bundle through JUCE's
 // VST3 hosting, sets its parameters, and renders an audio file (or a built-in demo) to WAV.
 
-#include "HostedState.h"
+#include "PluginAccess.h"
 #include "RenderOptions.h"
 #include "presets/PresetFormat.h"
 #include "presets/PresetLibrary.h"
@@ -30,16 +30,6 @@ namespace
                  home.getChildFile (".vst3/Tovi.vst3"),
                  juce::File ("/usr/local/lib/vst3/Tovi.vst3"),
                  juce::File ("/usr/lib/vst3/Tovi.vst3") };
-    }
-
-    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
-    {
-        const auto hostId = juce::String (id.hashCode() & 0x7fffffff);
-        for (auto* parameter : plugin.getParameters())
-            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-                if (hosted->getParameterID() == hostId)
-                    return parameter;
-        return nullptr;
     }
 
     std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate,
@@ -266,14 +256,14 @@ namespace
 
         // A preset goes to the plug-in as its saved state: the plug-in applies all its values,
         // Pan included. Values given on the command line then override it.
-        if (preset.has_value() && ! HostedState::setComponentState (*plugin, *preset))
+        if (preset.has_value() && ! PluginAccess::setComponentState (*plugin, *preset))
             return fail ("the plug-in did not take the preset's state");
 
         const std::optional<float> values[] = { options.pan, options.rolloff, options.size, options.crossover };
         juce::AudioProcessorParameter* parameters[4] {};
         for (int i = 0; i < 4; ++i)
         {
-            parameters[i] = findParameter (*plugin, parameterIds[i]);
+            parameters[i] = PluginAccess::parameter (*plugin, parameterIds[i]);
             if (parameters[i] == nullptr)
                 return fail (bundle.getFullPathName() + " is not a Tovi plug-in (parameter " + parameterIds[i] + " is missing)");
             if (values[i].has_value())

@@ -1,7 +1,17 @@
-#include "HostedState.h"
+#include "PluginAccess.h"
 
-namespace HostedState
+namespace PluginAccess
 {
+    juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+    {
+        const auto hostId = juce::String (id.hashCode() & 0x7fffffff);
+        for (auto* p : plugin.getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+                if (hosted->getParameterID() == hostId)
+                    return p;
+        return nullptr;
+    }
+
     namespace
     {
         constexpr const char* componentElement = "IComponent";
