@@ -1,0 +1,270 @@
+#include "editor/HBAssetManager.h"
+
+#include "editor/AssetArchiveFormat.h"
+#include "editor/DecoderGuard.h"
+#include "platform/PlatformFolders.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+    // The POSIX existence test used while locating the archive: anything at the path counts.
+    bool existsAt (const juce::File& file)
+    {
+        const auto& path = file.getFullPathName();
+        return path.isNotEmpty() && ::access (path.toRawUTF8(), F_OK) == 0;
+    }
+
+    // The length of a name, counted up to the size of a name field: anything that long is in no
+    // archive, and the name is never read further.
+    size_t nameLengthOf (const char* name)
+    {
+        return ::strnlen (name, static_cast<size_t> (AssetArchiveFormat::nameFieldSize));
+    }
+
+    // The cache key of a name: one character per byte. For the ASCII names of real archives this is
+    // the name itself; for other bytes it still gives distinct keys for distinct names, where
+    // decoding as UTF-8 would merge malformed sequences.
+    juce::String keyFor (const char* name, size_t length)
+    {
+        juce::juce_wchar characters[AssetArchiveFormat::nameFieldSize + 1] {};
+
+        for (size_t i = 0; i < length; ++i)
+            characters[i] = static_cast<juce::juce_wchar> (static_cast<unsigned char> (name[i]));
+
+        return juce::String (juce::CharPointer_UTF32 (characters));
+    }
+
+    // Reads up to `count` bytes, as many as the stream delivers; returns how many arrived.
+    int64_t readUpTo (juce::InputStream& stream, void* destination, int64_t count)
+    {
+        auto* bytes = static_cast<char*> (destination);
+        int64_t done = 0;
+
+        while (done < count)
+        {
+            const auto chunk = static_cast<int> (juce::jmin<int64_t> (count - done, INT_MAX));
+            const auto got = stream.read (bytes + done, chunk);
+
+            if (got <= 0)
+                break;
+
+            done += got;
+        }
+
+        return done;
+    }
+}
+
+juce::String HBAssetManager::locateArchive()
+{
+    return locateArchiveIn (PlatformFolders::machineApplicationSupport (makerFolderName));
+}
+
+juce::String HBAssetManager::locateArchiveIn (const juce::File& machineApplicationSupport)
+{
+    if (machineApplicationSupport.getFullPathName().isEmpty())
+        return {};
+
+    auto location = machineApplicationSupport.getChildFile (makerFolderName).getChildFile (productFolderName);
+
+    if (! existsAt (location))
+        return {};
+
+    for (const auto& component : juce::StringArray::fromTokens (archiveRelativePath, "/", ""))
+    {
+        location = location.getChildFile (component);
+
+        if (! existsAt (location))
+            return {};
+    }
+
+    return location.getFullPathName();
+}
+
+HBAssetManager::HBAssetManager (const juce::String& path)
+    : archivePath (path)
+{
+    open();
+}
+
+HBAssetManager::~HBAssetManager()
+{
+    for (juce::HashMap<juce::String, AssetBlock>::Iterator entry (cache); entry.next();)
+        std::free (entry.getValue().data);
+
+    index.free();
+    inputStream.reset();
+    cache.clear();
+}
+
+void HBAssetManager::open()
+{
+    namespace Format = AssetArchiveFormat;
+
+    if (archivePath.isEmpty() || ! juce::File::isAbsolutePath (archivePath))
+        return;
+
+    const juce::File file (archivePath);
+
+    if (! file.existsAsFile())
+        return;
+
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+
+    if (stream->failedToOpen())
+        return;
+
+    const auto length = stream->getTotalLength();
+    unsigned char header[Format::entryCountPosition + Format::fieldSize];
+
+    if (readUpTo (*stream, header, sizeof (header)) != static_cast<int64_t> (sizeof (header))
+         || Format::readUInt32 (header) != Format::magic)
+        return;
+
+    const auto count = static_cast<int64_t> (Format::readUInt32 (header + Format::entryCountPosition));
+    const auto size = Format::indexSize (count);
+
+    // The count comes from the file: an index that cannot fit in the file means a damaged count,
+    // refused before anything is allocated for it. A file shorter than its header ends here too.
+    if (size > length || size > INT_MAX)
+        return;
+
+    juce::HeapBlock<unsigned char> block (static_cast<size_t> (size));
+
+    if (! stream->setPosition (0) || readUpTo (*stream, block.get(), size) != size)
+        return;
+
+    inputStream = std::move (stream);
+    index.swapWith (block);
+    entryCount = count;
+    fileLength = length;
+}
+
+bool HBAssetManager::findEntry (const char* name, size_t nameLength, int32_t& offset, int32_t& size) const
+{
+    namespace Format = AssetArchiveFormat;
+
+    for (int64_t entry = 0; entry < entryCount; ++entry)
+    {
+        // An entry name is the bytes of its field up to a NUL; a field without one holds 64 bytes,
+        // which no requested name (at most 63 bytes) can equal. Only bytes inside the field are
+        // compared: nameLength < nameFieldSize.
+        const auto* field = index.get() + Format::namePosition (entry);
+
+        if (std::memcmp (field, name, nameLength) == 0 && field[nameLength] == 0)
+        {
+            offset = Format::readInt32 (index.get() + Format::offsetPosition (entryCount, entry));
+            size = Format::readInt32 (index.get() + Format::sizePosition (entryCount, entry));
+            return true;
+        }
+    }
+
+    return false;
+}
+
+const void* HBAssetManager::getData (const char* name, int& size)
+{
+    size = 0;
+
+    if (name == nullptr)
+        return nullptr;
+
+    // A name that does not fit its 64-byte field with its NUL is in no archive.
+    const auto nameLength = nameLengthOf (name);
+
+    if (nameLength > static_cast<size_t> (AssetArchiveFormat::maxNameLength))
+        return nullptr;
+
+    const auto key = keyFor (name, nameLength);
+
+    if (cache.contains (key))
+    {
+        const auto cached = cache[key];
+        size = cached.size;
+        return cached.data;
+    }
+
+    if (index == nullptr || entryCount == 0)
+        return nullptr;
+
+    int32_t entryOffset = 0, entrySize = 0;
+
+    if (! findEntry (name, nameLength, entryOffset, entrySize))
+        return nullptr;
+
+    // Offset and size come from the file: an entry that does not lie inside the file is treated as
+    // missing, so the allocation below is never larger than the file and the read stays inside it.
+    if (entryOffset < 0 || entrySize < 0 || static_cast<int64_t> (entryOffset) + entrySize > fileLength)
+        return nullptr;
+
+    // Zeroed, so a read cut short by a file that shrank since opening leaves no stale memory. An
+    // empty entry still gets a block of its own, so that it reads as present.
+    auto* data = static_cast<char*> (std::calloc (static_cast<size_t> (juce::jmax (entrySize, 1)), 1));
+
+    if (data == nullptr)
+        return nullptr;
+
+    if (inputStream->setPosition (entryOffset))
+        readUpTo (*inputStream, data, entrySize);
+
+    cache.set (key, { data, entrySize });
+    size = entrySize;
+    return data;
+}
+
+void HBAssetManager::releaseData (const char* name)
+{
+    if (name == nullptr)
+        return;
+
+    const auto nameLength = nameLengthOf (name);
+
+    if (nameLength > static_cast<size_t> (AssetArchiveFormat::maxNameLength))
+        return;
+
+    const auto key = keyFor (name, nameLength);
+
+    if (! cache.contains (key))
+        return;
+
+    std::free (cache[key].data);
+    cache.remove (key);
+}
+
+juce::Image HBAssetManager::loadImage (const char* name)
+{
+    int size = 0;
+    const auto* data = getData (name, size);
+    juce::Image image;
+
+    // Entries of four bytes or fewer are never handed to the decoders, nor is anything the
+    // platform's decoders could not survive (damaged, cut short or oversized images).
+    if (data != nullptr && size >= 5 && DecoderGuard::canDecodeImage (data, static_cast<size_t> (size)))
+        image = juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+
+    releaseData (name);
+    return image;
+}
+
+juce::Font HBAssetManager::loadFont (const char* name)
+{
+    int size = 0;
+    const auto* data = getData (name, size);
+
+    // Bytes that are not a usable font file give the default font, which draws, rather than a font
+    // on a typeface that draws nothing (or that the platform's font code cannot survive).
+    if (data == nullptr || ! DecoderGuard::canCreateTypeface (data, static_cast<size_t> (size)))
+        return {};
+
+    auto typeface = juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+
+    if (typeface == nullptr || typeface->getName().isEmpty())
+        return {};
+
+    return juce::Font (typeface);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <memory>
+
+// Images and fonts of the editor, read by entry name from the asset archive "Assets.hba"
+// (layout in editor/AssetArchiveFormat.h) that is installed once per machine in the folder
+// "appdata" of the machine-wide product folder.
+//
+// Opening reads only the archive's index; an entry's bytes are read when asked for and kept in a
+// cache until released. Every failure is soft: a missing, unreadable or malformed archive leaves
+// the manager empty, and a missing or malformed entry reads as null with size 0, so the controls
+// that need it fall back to their plain look.
+//
+// Everything that comes from the file is treated as untrusted: the index is read only when it fits
+// in the file, and an entry is read only when its offset and size lie inside the file, so no
+// allocation is ever larger than the archive itself and no read goes outside it.
+//
+// Used on the message thread only; no locks.
+class HBAssetManager
+{
+public:
+    // An entry's bytes as cached by the manager, which owns `data`.
+    struct AssetBlock
+    {
+        char* data = nullptr;
+        int32_t size = 0;
+    };
+
+    static constexpr const char* makerFolderName = "Hollbrink";
+    static constexpr const char* productFolderName = "Tovi";
+    static constexpr const char* archiveRelativePath = "appdata/Assets.hba";
+
+    // The full path of the installed archive below the machine-wide application-data folder
+    // ("Hollbrink", "Tovi", "appdata", "Assets.hba"), or an empty string when any of these is
+    // missing.
+    static juce::String locateArchive();
+
+    // The same rule below the given machine-wide application-data folder.
+    static juce::String locateArchiveIn (const juce::File& machineApplicationSupport);
+
+    // Opens the archive at `archivePath` (usually the result of locateArchive()) and reads its
+    // index. An empty path, or a file that cannot be opened or is not a whole archive, gives an
+    // empty manager.
+    explicit HBAssetManager (const juce::String& archivePath);
+    ~HBAssetManager();
+
+    // The bytes of the entry `name` (a NUL-terminated byte string, compared exactly), with their
+    // count in `size`; null and 0 when there is no such entry. The bytes stay valid until
+    // releaseData (name) or the manager's destruction; asking again returns the same cached block
+    // without reading the file.
+    const void* getData (const char* name, int& size);
+
+    // Frees the cached bytes of `name`. Nothing happens for a name that is not cached.
+    void releaseData (const char* name);
+
+    // The entry decoded by JUCE's image formats (PNG, JPEG, GIF), or a null image when the entry
+    // is missing, has 4 bytes or fewer, is not an image, or is one that DecoderGuard keeps
+    // from the decoders (damaged or oversized). The bytes are released afterwards.
+    juce::Image loadImage (const char* name);
+
+    // A font (default height) on the typeface held by the entry; the default font when the entry
+    // is missing or is not a font file (see DecoderGuard). The bytes stay cached for later calls.
+    juce::Font loadFont (const char* name);
+
+    const juce::String& getArchivePath() const noexcept  { return archivePath; }
+
+    // True when an archive was opened and its index read.
+    bool isOpen() const noexcept  { return index != nullptr; }
+
+private:
+    void open();
+    void close();
+    bool findEntry (const char* name, size_t nameLength, int32_t& offset, int32_t& size) const;
+
+    juce::String archivePath;
+    std::unique_ptr<juce::FileInputStream> inputStream;
+    juce::HeapBlock<unsigned char> index;     // the index (32 + 72 N bytes) as stored in the file
+    int64_t entryCount = 0;
+    int64_t fileLength = 0;                   // at opening; bounds every read and allocation
+    juce::HashMap<juce::String, AssetBlock> cache;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HBAssetManager)
+};
