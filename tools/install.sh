@@ -13,7 +13,11 @@ build="$here/build-release"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DTOVI_BUILD_TESTS=OFF -DTOVI_BUILD_BENCHMARKS=OFF
 cmake --build "$build"
-cmake --install "$build"
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+    as_root=(sudo)
+fi
+"${as_root[@]}" cmake --install "$build"
 
 mkdir -p "$here/out"
 "$prefix/bin/tovi-render" --plugin "$prefix/lib/vst3/Tovi.vst3" -o "$here/out/tovi-demo.wav"
