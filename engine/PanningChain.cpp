@@ -79,8 +79,13 @@ void PanningChain::updateSettings (SampleSettings& settings, float pan, float la
     {
         const float cornerHz = ControlMapping::shelfCornerHz (rolloff);
         const double w0 = twoPi * (double) std::max (cornerHz, 2.0f) / sampleRate;
-        shelfSinW0 = std::sin (w0);
-        shelfCosW0 = std::cos (w0);
+
+        if (lastSettingsValid && ! freshCorner)
+            shelfCorner.moveTo (w0);
+        else
+            shelfCorner.setExactly (w0);
+
+        freshCorner = false;
     }
 
     const auto sides = SideAmounts::forPan (pan);
@@ -88,8 +93,9 @@ void PanningChain::updateSettings (SampleSettings& settings, float pan, float la
     if (! lastSettingsValid || rolloff != lastRolloff || pan != lastPan)
     {
         const auto depth = (double) ControlMapping::shelfDepth (rolloff);
-        settings.leftShelf = ShelfCoefficients::highShelf (shelfSinW0, shelfCosW0, (float) (1.0 - sides.right * depth));
-        settings.rightShelf = ShelfCoefficients::highShelf (shelfSinW0, shelfCosW0, (float) (1.0 - sides.left * depth));
+        const double sinW0 = shelfCorner.sinW0, cosW0 = shelfCorner.cosW0;
+        settings.leftShelf = ShelfCoefficients::highShelf (sinW0, cosW0, (float) (1.0 - sides.right * depth));
+        settings.rightShelf = ShelfCoefficients::highShelf (sinW0, cosW0, (float) (1.0 - sides.left * depth));
     }
 
     // The far side's high band arrives late: by up to the largest delay at full pan.
@@ -119,6 +125,9 @@ bool PanningChain::computeSettings (SampleSettings* settings, int numSamples) no
         settings[0] = lastSettings;
         return false;
     }
+
+    // Each chunk starts from a freshly evaluated corner.
+    freshCorner = true;
 
     for (int n = 0; n < numSamples; ++n)
     {

@@ -4,6 +4,7 @@
 #include "engine/FractionalDelayLine.h"
 #include "engine/Parameters.h"
 #include "engine/RampedValue.h"
+#include "engine/ShelfCorner.h"
 #include "engine/ShelfFilter.h"
 
 #include <atomic>
@@ -79,7 +80,8 @@ private:
     SampleSettings lastSettings;
     float lastPan = 0.0f, lastLargestDelayMs = 0.0f, lastRolloff = 0.0f, lastCrossoverHz = 0.0f;
     bool lastSettingsValid = false;
-    double shelfSinW0 = 0.0, shelfCosW0 = 1.0;
+    ShelfCorner shelfCorner;
+    bool freshCorner = true;
     int32_t correlationSteps = 4410;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building Tovi needs on Debian 12, only where it is missing:
 #   - Debian packages (JUCE 7.0.5 modules and CMake package, compilers, test and benchmark
-#     libraries, the SVG renderer, Roboto, Xvfb, Node.js/npm);
+#     libraries, the SVG renderer, fontconfig, Roboto, Node.js/npm);
 #   - the Overpass font from the npm registry, at the version pinned in assets/fonts, with the
 #     checksums npm and assets/fonts/SHA256SUMS hold.
 # Runs as root, or uses sudo for the package step.
@@ -14,7 +14,6 @@ packages=(
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin fontconfig fonts-roboto-unhinted
-    xvfb xauth
     nodejs npm
 )
 

@@ -2,6 +2,7 @@
 
 #include "engine/CrossoverSection.h"
 #include "engine/FractionalDelayLine.h"
+#include "engine/ShelfCorner.h"
 #include "engine/ShelfFilter.h"
 #include "tests/support/Signals.h"
 
@@ -147,4 +148,27 @@ TEST (FractionalDelayLine, AbsurdDelaysStayInsideTheBuffer)
     line.reset (1.0e9);
     for (int n = 0; n < 40; ++n)
         EXPECT_TRUE (std::isfinite (line.process (1.0f, 2.0)));
+}
+
+TEST (ShelfCorner, RotatingBySmallStepsMatchesFreshEvaluation)
+{
+    // A Rolloff glide moves the corner by up to about 6.5e-4 rad per sample.
+    ShelfCorner corner;
+    corner.setExactly (1.4);
+    double w0 = 1.4;
+    double worst = 0.0;
+
+    for (int n = 0; n < 4096; ++n)
+    {
+        w0 -= 3.3e-4 * (1.0 + std::sin ((double) n));
+        corner.moveTo (w0);
+        worst = std::max ({ worst, std::abs (corner.sinW0 - std::sin (w0)), std::abs (corner.cosW0 - std::cos (w0)) });
+    }
+
+    EXPECT_LT (worst, 1e-13);
+
+    // A large jump is evaluated afresh.
+    corner.moveTo (0.1);
+    EXPECT_EQ (corner.sinW0, std::sin (0.1));
+    EXPECT_EQ (corner.cosW0, std::cos (0.1));
 }

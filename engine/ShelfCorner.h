@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cmath>
+
+// Sine and cosine of the shelf's corner, w0 = 2 pi fc / fs, for the shelf coefficients.
+//
+// While Rolloff glides, w0 moves by small steps every sample. Rotating the previous sine and
+// cosine by the step (its own sine and cosine from a short series) costs a few multiplications
+// instead of a fresh evaluation; the result agrees with one to within a few units of the last
+// place of a double, far below the float precision of the coefficients. A fresh evaluation for
+// large steps, and whenever the owner asks (at the start of each chunk of samples), keeps
+// rounding from building up.
+class ShelfCorner
+{
+public:
+    void setExactly (double newW0) noexcept
+    {
+        w0 = newW0;
+        sinW0 = std::sin (newW0);
+        cosW0 = std::cos (newW0);
+    }
+
+    void moveTo (double newW0) noexcept
+    {
+        const double d = newW0 - w0;
+
+        if (! (std::abs (d) <= largestRotation))
+        {
+            setExactly (newW0);
+            return;
+        }
+
+        const double d2 = d * d;
+        const double sinD = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0));
+        const double cosD = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0));
+        const double s = sinW0 * cosD + cosW0 * sinD;
+        const double c = cosW0 * cosD - sinW0 * sinD;
+        sinW0 = s;
+        cosW0 = c;
+        w0 = newW0;
+    }
+
+    // Steps up to this size (radians) are rotated; the series above is exact to double
+    // precision well beyond it.
+    static constexpr double largestRotation = 2.0e-3;
+
+    double w0 = 0.0, sinW0 = 0.0, cosW0 = 1.0;
+};
