@@ -22,8 +22,6 @@ namespace
     int32_t filterGlideSteps (double fs) noexcept { return (int32_t) (0.05 * fs); }
 }
 
-PanningChain::PanningChain() = default;
-
 void PanningChain::prepare (double hostSampleRate, const ControlValues& controls) noexcept
 {
     sampleRate = std::max (minimumSampleRate, hostSampleRate);
@@ -53,7 +51,7 @@ void PanningChain::setTargets (const ControlValues& controls) noexcept
     const float sizeSquared = controls.size * controls.size;
 
     panSmoother.setTarget (controls.pan, panGlideSteps (sizeSquared, sampleRate));
-    sizeSmoother.setTarget (2.0f * sizeSquared, sizeGlideSteps (sizeSquared, sampleRate));
+    sizeSmoother.setTarget (ControlMapping::largestDelayMs (controls.size), sizeGlideSteps (sizeSquared, sampleRate));
     rolloffSmoother.setTarget (controls.rolloff, filterGlideSteps (sampleRate));
     crossoverSmoother.setTarget (ControlMapping::crossoverHz (controls.crossover), filterGlideSteps (sampleRate));
 }

@@ -17,8 +17,6 @@
 class PanningChain
 {
 public:
-    PanningChain();
-
     // Discards all audio history and snaps every control to `controls` without a glide. Rates
     // below 44100 Hz are processed as if they were 44100 Hz.
     void prepare (double hostSampleRate, const ControlValues& controls) noexcept;

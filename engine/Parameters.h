@@ -43,7 +43,7 @@ struct ControlValues
 namespace ControlMapping
 {
     // Largest far-side delay: 0 to 2 ms, growing with the square of Size.
-    constexpr float largestDelayMs (float size) noexcept { return 2.0f * size * size; }
+    constexpr float largestDelayMs (float size) noexcept { return 2.0f * (size * size); }
 
     // Crossover between the untouched low band and the panned high band: 50 to 1050 Hz.
     constexpr float crossoverHz (float crossover) noexcept { return 50.0f + 1000.0f * crossover * crossover; }

@@ -158,6 +158,7 @@ TEST (RenderTool, ClearMessagesAndFailureForBadInput)
         { { "--plugin", fakeBundle.getFullPathName() }, 1, "cannot load" },
         { { "--plugin", bundle, "--preset", badPreset.getFullPathName() }, 1, "is not a Tovi preset" },
         { { "--plugin", bundle, "--preset", (temp / "none.tovipreset").getFullPathName() }, 1, "cannot read the preset" },
+        { { "--plugin", bundle, "-o", temp.path().getFullPathName() }, 1, "cannot write" },
         { { "--pan", "1.5" }, 2, "from 0 to 1" },
         { { "--size" }, 2, "needs a value" },
         { { "--frobnicate" }, 2, "unknown option" },

@@ -5,6 +5,7 @@
 #include "RenderOptions.h"
 #include "presets/PresetFormat.h"
 #include "presets/PresetLibrary.h"
+#include "presets/SafeFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -126,29 +127,26 @@ namespace
         return true;
     }
 
+    // Encodes the WAV in memory and then replaces the output file in one step, so a failed write
+    // never leaves a damaged file or loses the one that was there.
     bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, juce::String& error)
     {
-        file.deleteFile();
-        auto stream = file.createOutputStream();
-        if (stream == nullptr)
+        juce::MemoryBlock encoded;
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                wav.createWriterFor (new juce::MemoryOutputStream (encoded, false), sampleRate,
+                                     (unsigned int) audio.getNumChannels(), 24, {}, 0));
+            if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+            {
+                error = "cannot encode a WAV file at " + juce::String (sampleRate) + " Hz";
+                return false;
+            }
+        }
+
+        if (! SafeFileWriter::replaceFile (file, encoded))
         {
             error = "cannot write " + file.getFullPathName();
-            return false;
-        }
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
-        if (writer == nullptr)
-        {
-            error = "cannot write a WAV file at " + juce::String (sampleRate) + " Hz";
-            return false;
-        }
-        stream.release();   // the writer owns the stream now
-
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-        {
-            error = "writing " + file.getFullPathName() + " failed";
             return false;
         }
         return true;
