@@ -3,7 +3,7 @@
 #include "engine/CrossoverSection.h"
 #include "engine/FractionalDelayLine.h"
 #include "engine/Parameters.h"
-#include "engine/RampedValue.h"
+#include "common/RampedValue.h"
 #include "engine/ShelfCorner.h"
 #include "engine/ShelfFilter.h"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building Tovi needs on Debian 12, only where it is missing:
 #   - Debian packages (JUCE 7.0.5 modules and CMake package, compilers, test and benchmark
-#     libraries, the SVG renderer, fontconfig, Roboto, Node.js/npm);
+#     libraries, the SVG renderer, fontconfig, Roboto, Node.js/npm, and for the tests that open
+#     real windows the virtual X server and the file dialogue program JUCE runs on Linux);
 #   - the Overpass font from the npm registry, at the version pinned in assets/fonts, with the
 #     checksums npm and assets/fonts/SHA256SUMS hold.
 # Runs as root, or uses sudo for the package step.
@@ -15,6 +16,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin fontconfig fonts-roboto-unhinted
     nodejs npm
+    xvfb xauth zenity
 )
 
 missing=()

@@ -1,4 +1,4 @@
-#include "engine/RampedValue.h"
+#include "common/RampedValue.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 //
 // It only shares the RampedValue glide with the product, which has tests of its own.
 
-#include "engine/RampedValue.h"
+#include "common/RampedValue.h"
 
 #include <algorithm>
 #include <cmath>

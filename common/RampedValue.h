@@ -4,9 +4,10 @@
 
 // A linear glide of a float towards a target in a fixed number of steps.
 //
-// Used for the signal chain's control smoothers and the correlation value, and by widgets that
-// smooth what they display. A new target restarts the glide from the current value; the last step
-// of a glide lands on the exact target.
+// Shared by the engine and the widgets, so it depends on nothing: the signal chain's control
+// smoothers and the correlation value, and the widgets that smooth what they display. A new
+// target restarts the glide from the current value; once the glide is over, next() returns the
+// exact target.
 struct RampedValue
 {
     float current = 0.0f;
