@@ -74,6 +74,7 @@ void HBList::resized()
 
     if (scrollable)
     {
+        viewport.setScrollBarThickness (juce::jmax (1, (int) scrollBarWidth));
         viewport.setBounds (inset, inset, (int) d, getHeight() - 2 * inset);
         d -= scrollBarWidth + 4.0f;
     }
