@@ -106,9 +106,17 @@ void HBImageKnob::mouseDrag (const juce::MouseEvent& e)
 
 void HBImageKnob::mouseUp (const juce::MouseEvent&)
 {
+    endOpenGesture();
+}
+
+void HBImageKnob::endOpenGesture()
+{
+    // Only a gesture that was started is ended, and it is ended even when the knob was disabled
+    // meanwhile: a host must never see an end without a begin, nor a begin without an end.
+    const auto wasOpen = isDragging;
     isDragging = false;
 
-    if (isEnabled() && delegate != nullptr)
+    if (wasOpen && delegate != nullptr)
         delegate->parameterGestureEnded (this, parameterIndex);
 }
 

@@ -14,7 +14,7 @@
 // A drag is one change gesture, from mouse-down to mouse-up; while it lasts (isDragging)
 // refreshFromParameter leaves the value under the user's hand alone. A wheel step and a
 // double-click are each a complete gesture of their own. An owner that goes away during a drag
-// ends the open gesture itself (isDragging tells it there is one).
+// ends the open gesture itself (endOpenGesture).
 class HBImageKnob : public HBParameterComponent,
                     public HBBackgroundElement
 {
@@ -52,6 +52,11 @@ public:
     // A change made in one step (a wheel step, a reset): a complete gesture of its own, or part
     // of the drag's gesture while a drag is open.
     void changeValueInOneStep (float newValue);
+
+    // Ends the drag's gesture if one is open (isDragging), as the mouse-up does. An owner that
+    // goes away while the user still holds the knob calls this first, so the host never keeps
+    // the parameter touched.
+    void endOpenGesture();
 
     juce::Image knobImage;
     juce::Point<int> lastMousePosition;

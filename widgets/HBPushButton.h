@@ -7,8 +7,8 @@
 // are drawn at half their pixel size, centred; without both of them a placeholder box shows
 // "Up" or "Down".
 //
-// `isDown` tells an owner that goes away while the button is held that it still has to act on
-// the release.
+// An owner that goes away while the button is held (isDown) calls release() first, so what the
+// press turned on is turned off again.
 class HBPushButton : public juce::Component,
                      public HBBackgroundElement
 {

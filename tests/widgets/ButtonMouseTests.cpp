@@ -187,3 +187,20 @@ TEST (MonoButtonMouse, OnlyTheTopFortyRowsReact)
         EXPECT_EQ (c.reacts ? 0 : 1, stage.pressesOnStage) << "y = " << c.y;
     }
 }
+
+TEST (HBPushButtonMouse, AnOwnerGoingAwayWhileItIsHeldCanReleaseIt)
+{
+    Stage<MonoButton> stage (68, 53);
+    RecordingButtonDelegates delegates;
+    stage.widget.setDelegate (&delegates);
+    const DesktopWindow window (stage);
+    MouseDriver mouse (stage);
+
+    mouse.press (stage.at (34, 20));
+    ASSERT_TRUE (stage.widget.isDown);
+
+    stage.widget.release();
+
+    EXPECT_FALSE (stage.widget.isDown);
+    EXPECT_EQ ((Log { "pressed", "released" }), delegates.log);
+}

@@ -215,3 +215,54 @@ TEST (KnobRefresh, WithoutADelegateNothingHappens)
     EXPECT_FALSE (knob.refreshFromParameter (true));
     EXPECT_EQ (0.3f, knob.getValue());
 }
+
+TEST (KnobGesture, EveryStartedGestureEndsOnceEvenWhenDisabledMeanwhile)
+{
+    Stage stage;
+    const DesktopWindow window (stage);
+    MouseDriver mouse (stage);
+
+    mouse.press (stage.at (30, 30));
+    mouse.drag (stage.at (30, 20));
+    stage.knob.setEnabled (false);
+    mouse.release (stage.at (30, 20));
+
+    EXPECT_EQ ((Log { "start 2", "change 2", "end 2" }), stage.delegate.gestures());
+    EXPECT_FALSE (stage.knob.isDragging);
+}
+
+TEST (KnobGesture, NoEndWithoutAStart)
+{
+    Stage stage;
+    stage.knob.setEnabled (false);
+    const DesktopWindow window (stage);
+    MouseDriver mouse (stage);
+
+    // Pressed while disabled (no gesture starts), released after it was enabled again.
+    mouse.press (stage.at (30, 30));
+    stage.knob.setEnabled (true);
+    mouse.release (stage.at (30, 30));
+
+    EXPECT_TRUE (stage.delegate.gestures().empty());
+}
+
+TEST (KnobGesture, AnOwnerGoingAwayMidDragCanEndTheOpenGesture)
+{
+    Stage stage;
+    const DesktopWindow window (stage);
+    MouseDriver mouse (stage);
+
+    mouse.press (stage.at (30, 30));
+    mouse.drag (stage.at (30, 10));
+    ASSERT_TRUE (stage.knob.isDragging);
+
+    stage.knob.endOpenGesture();
+    stage.knob.endOpenGesture();
+
+    EXPECT_FALSE (stage.knob.isDragging);
+    EXPECT_EQ ((Log { "start 2", "change 2", "end 2" }), stage.delegate.gestures());
+
+    // The mouse-up that follows (if the knob still exists) ends nothing more.
+    mouse.release (stage.at (30, 10));
+    EXPECT_EQ ((Log { "start 2", "change 2", "end 2" }), stage.delegate.gestures());
+}
