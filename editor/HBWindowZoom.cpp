@@ -76,18 +76,7 @@ void HBWindowZoom::init (juce::Component* parentEditor, HBGlobalSettings* global
 
     list.attachTo (parent);
     list.delegate = this;
-    list.usesPlate = true;
-    list.plate.colour = 0;
-    list.background.fillColour = 0;
-    list.bodyColour = 0xff202020;
-    list.frameInset = 0.0f;
-    list.itemHeight = 26.0f;
-
-    const auto style = zoomItemStyle (assets);
-
-    for (auto* label : labels)
-        list.addItem (label, style);
-
+    setUpList (list, assets);
     list.select (indexForFactor (getZoomFactor()));
 
     if (parent != nullptr)
@@ -124,6 +113,21 @@ int HBWindowZoom::indexForFactor (float zoomFactor) noexcept
             return i;
 
     return 1;
+}
+
+void HBWindowZoom::setUpList (HBList& list, HBAssetManager* assets)
+{
+    list.usesPlate = true;
+    list.plate.colour = 0;
+    list.background.fillColour = 0;
+    list.bodyColour = 0xff202020;
+    list.frameInset = 0.0f;
+    list.itemHeight = 26.0f;
+
+    const auto style = zoomItemStyle (assets);
+
+    for (auto* label : sizeLabels)
+        list.addItem (label, style);
 }
 
 int HBWindowZoom::getListHeight() const noexcept

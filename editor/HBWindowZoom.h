@@ -55,6 +55,10 @@ public:
     // The zoom list's height: all items, no scrolling.
     int getListHeight() const noexcept;
 
+    // Gives a list the zoom list's look (a dark body, 26-pixel rows in white Roboto, the selected
+    // and pressed rows lighter) and its six items.
+    static void setUpList (HBList& list, HBAssetManager* assets);
+
     // Stores the chosen percentage, applies it and closes the list.
     void listItemSelected (HBList* list, HBListItem* item) override;
     void listDismissed (HBList*) override {}
@@ -69,7 +73,9 @@ public:
     static constexpr int percentages[numSizes] { 75, 100, 125, 150, 175, 200 };
     static constexpr int watchIntervalMs = 500;
 
-    const char* labels[numSizes] { "75%", "100%", "125%", "150%", "175%", "200%" };
+    static constexpr const char* sizeLabels[numSizes] { "75%", "100%", "125%", "150%", "175%", "200%" };
+
+    const char* labels[numSizes] { sizeLabels[0], sizeLabels[1], sizeLabels[2], sizeLabels[3], sizeLabels[4], sizeLabels[5] };
     float factor = 1.0f;
     juce::Component* parent = nullptr;
     HBGlobalSettings* settings = nullptr;

@@ -93,7 +93,7 @@ float VirlaKnob::valueToAngle (float newValue)
 
 juce::Rectangle<float> VirlaKnob::getThumbBounds()
 {
-    const auto a = knobImage.isValid() ? (float) knobImage.getWidth() : 0.0f;
+    const auto a = knobImage.isValid() ? (float) knobImage.getWidth() : placeholderThumbPixels;
     const auto q = a / 4.0f;
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
@@ -211,16 +211,29 @@ void VirlaKnob::updateMeterGeometry()
         leftMeter.alpha = juce::square ((1.0f - (value - 0.5f) * 2.0f) * 0.6f + 0.4f);
 }
 
+void VirlaKnob::paintThumbPlaceholder (juce::Graphics& g, juce::Rectangle<float> thumb)
+{
+    g.setColour (juce::Colour (0xa0222222));
+    g.fillEllipse (thumb);
+    g.setColour (juce::Colour (0xfff0f0f0));
+    g.fillEllipse (thumb.withSizeKeepingCentre (5.0f, 5.0f));
+}
+
 void VirlaKnob::paint (juce::Graphics& g)
 {
+    const auto thumb = getThumbBounds();
+
     if (knobImage.isValid())
     {
-        const auto thumb = getThumbBounds();
         g.setOpacity (1.0f);
         g.drawImageTransformed (knobImage,
                                 juce::AffineTransform::scale (thumb.getWidth() / (float) knobImage.getWidth(),
                                                               thumb.getHeight() / (float) knobImage.getHeight())
                                     .translated (thumb.getX(), thumb.getY()));
+    }
+    else
+    {
+        paintThumbPlaceholder (g, thumb);
     }
 
     g.setFont (valueFont);

@@ -67,8 +67,14 @@ public:
     float valueToAngle (float newValue) override;
 
     // Where the thumb is drawn: its top-left corner and its side (half the image's pixel width),
-    // so that its centre rides on a circle of radius width / 2 - side / 2.
+    // so that its centre rides on a circle of radius width / 2 - side / 2. Without a thumb image
+    // a placeholder of the editor's thumb size (40 pixels, drawn at 20) takes its place.
     juce::Rectangle<float> getThumbBounds();
+
+    // The thumb's look without an image: a dark disc with a light dot.
+    void paintThumbPlaceholder (juce::Graphics& g, juce::Rectangle<float> thumb);
+
+    static constexpr float placeholderThumbPixels = 40.0f;
 
     // The texts of the two readouts for a value: how far left and how far right, in percent.
     static juce::String leftReadout (float value);

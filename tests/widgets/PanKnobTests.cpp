@@ -119,6 +119,31 @@ TEST (PanKnobPaint, ThumbCentreRidesOnItsCircle)
     }
 }
 
+TEST (PanKnobPaint, WithoutAThumbImageAPlaceholderShowsWhereTheThumbIs)
+{
+    VirlaKnob radar;
+    setUpRadar (radar, 0.25f, false);
+    const auto image = snapshot (radar);
+
+    // The placeholder's light dot sits where the thumb's centre would be (the readouts, lower
+    // down, are left out).
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < radarSize; ++x)
+            if (image.getPixelAt (x, y).getBrightness() > 0.8f)
+            {
+                sx += x + 0.5;
+                sy += y + 0.5;
+                ++n;
+            }
+
+    ASSERT_GT (n, 0);
+    const auto a = juce::degreesToRadians (-58.5f);
+    EXPECT_NEAR (150.0f + 140.0f * std::sin (a), sx / n, 0.6);
+    EXPECT_NEAR (150.0f - 140.0f * std::cos (a), sy / n, 0.6);
+}
+
 TEST (PanKnobPaint, ReadoutsSayHowFarLeftAndHowFarRight)
 {
     const struct { float value; const char* left; const char* right; } cases[] {
