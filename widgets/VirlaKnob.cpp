@@ -244,16 +244,42 @@ void VirlaKnob::paint (juce::Graphics& g)
                 juce::Justification::centred, true);
 
     updateMeterGeometry();
-    paintRings (g, leftMeter);
-    paintRings (g, rightMeter);
+    updateRingOutlines();
+    paintRings (g, leftMeter, leftOutlines);
+    paintRings (g, rightMeter, rightOutlines);
 }
 
-void VirlaKnob::paintRings (juce::Graphics& g, MeterSide& side)
+void VirlaKnob::updateRingOutlines()
 {
+    if (outlinesValue == value && outlinesRange == rotationRange && outlinesSize == getLocalBounds())
+        return;
+
+    outlinesValue = value;
+    outlinesRange = rotationRange;
+    outlinesSize = getLocalBounds();
+
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
+    for (auto [side, outlines] : { std::pair (&leftMeter, &leftOutlines), std::pair (&rightMeter, &rightOutlines) })
+    {
+        for (int i = 0; i < (int) outlines->size(); ++i)
+        {
+            const auto inset = ringInset (i);
+            juce::Path arc;
+            arc.addCentredArc (w / 2.0f, h / 2.0f, w / 2.0f - inset, h / 2.0f - inset, 0.0f,
+                               side->startAngle, side->endAngle, true);
+
+            auto& outline = (*outlines)[(size_t) i];
+            outline.clear();
+            stroke.createStrokedPath (outline, arc);
+        }
+    }
+}
+
+void VirlaKnob::paintRings (juce::Graphics& g, MeterSide& side, const std::array<juce::Path, 6>& outlines)
+{
     for (int i = 0; i < (int) side.rings.size(); ++i)
     {
         auto& ring = side.rings[(size_t) i];
@@ -265,13 +291,8 @@ void VirlaKnob::paintRings (juce::Graphics& g, MeterSide& side)
         if (! ring.smoothed.isGliding())
             proportion = ring.smoothed.current = ring.smoothed.target;
 
-        const auto inset = ringInset (i);
-        juce::Path arc;
-        arc.addCentredArc (w / 2.0f, h / 2.0f, w / 2.0f - inset, h / 2.0f - inset, 0.0f,
-                           side.startAngle, side.endAngle, true);
-
         const auto colour = juce::Colour (ring.colourOff).interpolatedWith (juce::Colour (ring.colourOn), proportion);
         g.setColour (colour.withMultipliedAlpha (juce::jlimit (0.0f, 1.0f, side.alpha)));
-        g.strokePath (arc, stroke);
+        g.fillPath (outlines[(size_t) i]);
     }
 }

@@ -96,5 +96,13 @@ public:
 private:
     void dragThumb (juce::Point<float> position);
     void updateMeterGeometry();
-    void paintRings (juce::Graphics& g, MeterSide& side);
+    void updateRingOutlines();
+    void paintRings (juce::Graphics& g, MeterSide& side, const std::array<juce::Path, 6>& outlines);
+
+    // The stroked arcs of both sides, made again only when the value or the size changes (the
+    // levels change only their colours).
+    std::array<juce::Path, 6> leftOutlines, rightOutlines;
+    juce::Rectangle<int> outlinesSize;
+    float outlinesValue = -1.0f;
+    float outlinesRange = 0.0f;
 };
