@@ -84,7 +84,10 @@ void HBBackgroundPainter::rescale (const juce::Image& image, int pixelWidth, int
                                                                      (float) pixelHeight / (float) image.getHeight()));
     }
 
-    scaled = isOpaque (copy) ? copy.convertedToFormat (juce::Image::RGB) : copy;
+    // An opaque background gives an opaque copy. (The resampled copy itself is not a reliable
+    // witness: JUCE's edge coverage leaves its last column at alpha 253, which would keep the
+    // copy in ARGB and make every repaint a per-pixel blend instead of a copy.)
+    scaled = isOpaque (image) ? copy.convertedToFormat (juce::Image::RGB) : copy;
     source = image;
     ++rescaleCount;
 }

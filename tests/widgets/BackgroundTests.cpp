@@ -286,17 +286,21 @@ TEST (BackgroundPainter, PrescaledCopyShowsTheSamePixelsAsThePlainScaledDraw)
         ASSERT_EQ (expected.getBounds(), actual.getBounds());
         EXPECT_EQ (c.copies, fast.painter.getRescaleCount()) << "scale " << scale;
 
-        int worst = 0;
+        // The plain draw leaves the last column and row at the resampler's edge coverage (alpha
+        // 253 where the picture is opaque); the copy of an opaque picture is opaque there.
+        int worst = 0, worstAtEdge = 0;
         for (int y = 0; y < expected.getHeight(); ++y)
             for (int x = 0; x < expected.getWidth(); ++x)
             {
                 const auto a = expected.getPixelAt (x, y), b = actual.getPixelAt (x, y);
-                worst = juce::jmax (worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                    std::abs (a.getBlue() - b.getBlue()));
-                worst = juce::jmax (worst, std::abs (a.getAlpha() - b.getAlpha()));
+                const auto difference = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                                    std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()));
+                auto& w = (x == expected.getWidth() - 1 || y == expected.getHeight() - 1) ? worstAtEdge : worst;
+                w = juce::jmax (w, difference);
             }
 
         EXPECT_LE (worst, 1) << "scale " << scale;
+        EXPECT_LE (worstAtEdge, 2) << "scale " << scale;
     }
 }
 

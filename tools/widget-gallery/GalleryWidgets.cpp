@@ -1,13 +1,17 @@
 #include "tools/widget-gallery/GalleryWidgets.h"
 
 #include "editor/HBAssetManager.h"
+#include "editor/HBWindowZoom.h"
 #include "editor/ValueTexts.h"
 #include "widgets/HBButton.h"
+#include "widgets/HBList.h"
 #include "widgets/HBPlateView.h"
 #include "widgets/HBTooltip.h"
 #include "widgets/LabelImageKnob.h"
 #include "widgets/MonoButton.h"
 #include "widgets/PanButton.h"
+#include "widgets/PhaseCorrelation.h"
+#include "widgets/VirlaKnob.h"
 
 namespace GalleryWidgets
 {
@@ -78,6 +82,43 @@ namespace GalleryWidgets
             button->enabled = enabled;
             return button;
         }
+
+        // The radar as the editor shows it: 300 x 300 over the centre picture, the thumb at
+        // `pan`, both sides at `levelDb` with their rings already at rest.
+        std::unique_ptr<VirlaKnob> makeRadar (HBAssetManager& assets, float pan, float levelDb)
+        {
+            auto radar = std::make_unique<VirlaKnob>();
+            radar->setSize (300, 300);
+            radar->rotationRange = 2.0420351f;
+            radar->dragSensitivity = 0.8f;
+            radar->knobImage = assets.loadImage ("sliderthumb.png");
+            radar->valueFont = assets.loadFont ("Roboto-Regular.ttf").withHeight (14.0f);
+            radar->setBackgroundImage (assets.loadImage ("brovett.png"));
+            radar->setParameterIndex (0);
+            radar->setValue (pan);
+            radar->leftMeter.levelDb = radar->rightMeter.levelDb = levelDb;
+
+            for (auto* side : { &radar->leftMeter, &radar->rightMeter })
+                for (auto& ring : side->rings)
+                    ring.smoothed.reset (ring.proportionFor (side->levelDb));
+
+            return radar;
+        }
+
+        std::unique_ptr<PhaseCorrelation> makeMeter (HBAssetManager& assets, float correlation)
+        {
+            auto meter = std::make_unique<PhaseCorrelation>();
+            meter->setSize (66, 66);
+            auto style = editorLabelStyle (assets);
+            style.offset = { 0.0f, 25.0f };
+            meter->setBackgroundContent (assets.loadImage ("radar.png"), {}, style);
+            meter->labelImage = assets.loadImage ("corr_lbl.png");
+
+            for (int call = 0; call < 3; ++call)
+                meter->setCorrelation (correlation);
+
+            return meter;
+        }
     }
 
     void addButtons (GallerySheet& sheet, HBAssetManager& assets)
@@ -143,5 +184,50 @@ namespace GalleryWidgets
             tooltip->stopTimer();
             cell.keep (std::move (tooltip));
         }
+    }
+
+    void addRadar (GallerySheet& sheet, HBAssetManager& assets)
+    {
+        sheet.addRow ("VirlaKnob");
+
+        const struct { float pan; float levelDb; } shown[] { { 0.0f, -100.0f }, { 0.25f, -57.14f }, { 0.5f, -20.0f }, { 1.0f, 0.0f } };
+
+        for (const auto& s : shown)
+            sheet.add ("Pan " + juce::String (s.pan, 2) + ", " + juce::String (s.levelDb, 2) + " dB",
+                       makeRadar (assets, s.pan, s.levelDb), juce::BorderSize<int> (10));
+    }
+
+    void addCorrelationMeters (GallerySheet& sheet, HBAssetManager& assets)
+    {
+        sheet.addRow ("PhaseCorrelation");
+
+        for (const auto value : { -1.0f, -0.5f, 0.0f, 0.5f, 1.0f })
+            sheet.add (juce::String (value, 1), makeMeter (assets, value), juce::BorderSize<int> (10, 20, 30, 20));
+    }
+
+    void addLists (GallerySheet& sheet, HBAssetManager& assets)
+    {
+        sheet.addRow ("HBList (zoom)");
+
+        auto list = std::make_unique<HBList>();
+        HBWindowZoom::setUpList (*list, &assets);
+        list->setSize (80, (int) (HBWindowZoom::numSizes * list->itemHeight));
+        list->select (3);
+        sheet.add ("150% selected", std::move (list), juce::BorderSize<int> (16));
+
+        // A row pressed, and a scrollable list with its scroll bar.
+        auto pressed = std::make_unique<HBList>();
+        HBWindowZoom::setUpList (*pressed, &assets);
+        pressed->setSize (80, (int) (HBWindowZoom::numSizes * pressed->itemHeight));
+        pressed->select (1);
+        pressed->items[4]->isDown = true;
+        sheet.add ("175% pressed", std::move (pressed), juce::BorderSize<int> (16));
+
+        auto scrolling = std::make_unique<HBList>();
+        HBWindowZoom::setUpList (*scrolling, &assets);
+        scrolling->scrollable = true;
+        scrolling->setSize (89, 100);
+        scrolling->select (0);
+        sheet.add ("scrollable", std::move (scrolling), juce::BorderSize<int> (16));
     }
 }

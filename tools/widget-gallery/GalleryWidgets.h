@@ -12,4 +12,7 @@ namespace GalleryWidgets
     void addButtons (GallerySheet& sheet, HBAssetManager& assets);
     void addKnobs (GallerySheet& sheet, HBAssetManager& assets);
     void addTooltips (GallerySheet& sheet, HBAssetManager& assets);
+    void addRadar (GallerySheet& sheet, HBAssetManager& assets);
+    void addCorrelationMeters (GallerySheet& sheet, HBAssetManager& assets);
+    void addLists (GallerySheet& sheet, HBAssetManager& assets);
 }

@@ -59,6 +59,9 @@ int main (int argc, char** argv)
     GalleryWidgets::addButtons (sheet, assets);
     GalleryWidgets::addKnobs (sheet, assets);
     GalleryWidgets::addTooltips (sheet, assets);
+    GalleryWidgets::addRadar (sheet, assets);
+    GalleryWidgets::addCorrelationMeters (sheet, assets);
+    GalleryWidgets::addLists (sheet, assets);
 
     if (! writePng (sheet.render(), output))
         return fail ("cannot write " + output.getFullPathName());
