@@ -81,6 +81,7 @@ PresetManagerView::PresetManagerView (PresetLibrary& libraryToUse, juce::Compone
     savePanel.caption = resourceImage ("caption_preset_name.png");
     auto& input = savePanel.textInput;
     input.setFont (regular.withHeight (18.0f));
+    input.setSelectAllWhenFocused (true);
     input.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
     input.setColour (juce::TextEditor::textColourId, juce::Colour (0xff3d3d3d));
     input.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
@@ -450,16 +451,15 @@ void PresetManagerView::itemSelected (int listId, int index)
     if (listId != presetListId)
         return;
 
-    if (delegate->loadPreset (shownCategory, index))
-    {
-        library->selectByIndex (shownCategory, index);
-        showCurrentPreset (library->current);
-    }
-    else
-    {
-        // The list has already marked the clicked row: put the marks back.
-        refreshPresetSelection();
-    }
+    // The shown category as clicked: loading may lead the editor to refresh the browser.
+    const auto category = shownCategory;
+
+    if (delegate->loadPreset (category, index))
+        library->selectByIndex (category, index);
+
+    // On failure the list has already marked the clicked row: this puts the marks back.
+    refreshPresetSelection();
+    showCurrentPreset (library->current);
 }
 
 void PresetManagerView::itemDeleteClicked (int listId, int index)
