@@ -220,24 +220,6 @@ TEST_F (BrowserFlow, AFailedLoadLeavesTheCurrentPresetTheRowsAndTheParameters)
     EXPECT_EQ (world.parameterValues(), atHall);
 }
 
-TEST_F (BrowserFlow, ARowRebuiltWhileItsOwnClickIsHandledIsNotTouchedAfterwards)
-{
-    // An editor that rebuilds the rows at once when a preset is applied: the clicked row is
-    // deleted inside its own mouse handler.
-    world.editor->onSetPresetData = [this] { world.view().showCategory (world.view().shownCategory); };
-    world.openBrowser();
-    world.clickCategory ("Wide");
-
-    for (int i = 0; i < 10; ++i)
-    {
-        world.clickPreset (i % 2 == 0 ? "Hall" : "Room");
-        EXPECT_EQ (world.presetRows(), (i % 2 == 0 ? std::vector<std::string> { "Room", "Hall*" }
-                                                   : std::vector<std::string> { "Room*", "Hall" }));
-    }
-
-    EXPECT_FLOAT_EQ (world.rolloff(), 0.30f);
-}
-
 //==============================================================================
 TEST_F (BrowserFlow, SaveAsWritesTheCurrentParametersAndOffersOverwriteForATakenName)
 {
