@@ -568,3 +568,44 @@ TEST (BrowserMemory, RepeatedOperationsLeaveNoMemoryBehind)
     EXPECT_LT ((long) after - (long) before, 8000L);
     EXPECT_EQ (panel.presetData, nullptr);
 }
+
+//==============================================================================
+TEST (BrowserScrolling, ChoosingACategoryKeepsTheCategoryListWhereItIsAndShowsTheTopOfThePresets)
+{
+    BrowserWorld world;
+
+    for (int c = 10; c < 25; ++c)
+        for (int p = 10; p < (c == 20 ? 25 : 12); ++p)
+            BrowserWorld::writePreset (world.factory (juce::String (c) + "_Category " + juce::String (c) + "/"
+                                                      + juce::String (p) + "_Preset " + juce::String (p) + ".tovipreset"), 0.2f);
+    world.start();
+    world.showInWindow();
+    world.openBrowser();
+
+    auto& categories = world.view().categoryScroller;
+    auto& presets = world.view().presetScroller;
+
+    // The wheel over the category list scrolls it.
+    world.mouse->wheel (world.centreOf (categories), -0.5f);
+    const auto categoryPosition = categories.getViewPositionY();
+    ASSERT_GT (categoryPosition, 0);
+
+    world.clickCategory ("Category 20");
+    EXPECT_EQ (categories.getViewPositionY(), categoryPosition);
+    EXPECT_EQ (presets.getViewPositionY(), 0);
+    ASSERT_EQ (world.presetRows().size(), 15u);
+
+    world.mouse->wheel (world.centreOf (presets), -0.5f);
+    const auto presetPosition = presets.getViewPositionY();
+    ASSERT_GT (presetPosition, 0);
+
+    // The category already shown: neither list moves.
+    world.clickCategory ("Category 20");
+    EXPECT_EQ (categories.getViewPositionY(), categoryPosition);
+    EXPECT_EQ (presets.getViewPositionY(), presetPosition);
+
+    // Another one: the presets start at the top.
+    world.clickCategory ("Category 21");
+    EXPECT_EQ (categories.getViewPositionY(), categoryPosition);
+    EXPECT_EQ (presets.getViewPositionY(), 0);
+}
