@@ -7,6 +7,8 @@
 //                      which an editor has already paid for when it builds the browser, and the
 //                      decoding of the browser's images
 //   browserOpen/warm   the same again, as when the editor is reopened
+//   folderCheck        one check of the user preset folders by the watcher (every 500 ms while the
+//                      editor is open), nothing changed
 //   presetListScroll   one painted frame of a 500-row preset list while it scrolls; the preset
 //                      files are moved away first, so painting provably reads no file
 //
@@ -123,6 +125,20 @@ namespace
             openAndPaint (library);
     }
 
+    void folderCheck (benchmark::State& state)
+    {
+        struct Ignore : public PresetChangeObserver::Delegate
+        {
+            void presetChanged (PresetChangeObserver*, const char*) override {}
+        } delegate;
+
+        PresetTree tree (20, 25);
+        PresetChangeObserver observer (delegate, tree.user.getChildFile ("Hollbrink/Tovi/User Presets"), 0);
+
+        for (auto _ : state)
+            benchmark::DoNotOptimize (observer.checkForChanges());
+    }
+
     void presetListScroll (benchmark::State& state)
     {
         PresetTree tree (0, 500);
@@ -157,6 +173,7 @@ namespace
 BENCHMARK (libraryRescan)->Unit (benchmark::kMillisecond);
 BENCHMARK (browserOpen)->Name ("browserOpen/cold")->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (browserOpen)->Name ("browserOpen/warm")->Unit (benchmark::kMillisecond);
+BENCHMARK (folderCheck)->Unit (benchmark::kMillisecond);
 BENCHMARK (presetListScroll)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)

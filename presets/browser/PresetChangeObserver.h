@@ -27,7 +27,7 @@ public:
         virtual void presetChanged (PresetChangeObserver* source, const char* message) = 0;
     };
 
-    static constexpr int defaultIntervalMilliseconds = 300;
+    static constexpr int defaultIntervalMilliseconds = 500;
 
     // Takes the first listing at once and then checks every `intervalMilliseconds` (0: only when
     // checkForChanges is called).
