@@ -58,17 +58,33 @@ public:
     void drag (juce::Point<float> p, juce::ModifierKeys mods = {})     { send (p, withLeftButton (mods)); }
     void release (juce::Point<float> p, juce::ModifierKeys mods = {})  { send (p, mods.withoutMouseButtons()); }
 
+    // A single click: it starts after the double-click interval, so it never joins the click
+    // before it.
     void click (juce::Point<float> p, juce::ModifierKeys mods = {})
     {
+        waitPastDoubleClickInterval();
         move (p, mods);
         press (p, mods);
         release (p, mods);
     }
 
+    // Two clicks within the double-click interval: JUCE sends mouseDown, mouseUp, mouseDown,
+    // mouseUp and then mouseDoubleClick.
     void doubleClick (juce::Point<float> p, juce::ModifierKeys mods = {})
     {
-        click (p, mods);
-        click (p, mods);
+        waitPastDoubleClickInterval();
+        move (p, mods);
+        press (p, mods);
+        release (p, mods);
+        press (p, mods);
+        release (p, mods);
+    }
+
+    // Lets the event clock run past the double-click interval, so the next press starts a new
+    // click count.
+    void waitPastDoubleClickInterval()
+    {
+        clock() += juce::MouseEvent::getDoubleClickTimeout() + 100;
     }
 
     // A wheel turn of deltaY (JUCE's units: 1.0 is a large step) at p.
@@ -117,8 +133,15 @@ private:
         pumpMessages();
     }
 
-    juce::int64 nextTime() { return time += 10; }
+    // Event times 10 ms apart. One clock for every driver in the process, so the times JUCE sees
+    // never run backwards, even across tests.
+    static juce::int64& clock()
+    {
+        static juce::int64 time = juce::Time::currentTimeMillis();
+        return time;
+    }
+
+    static juce::int64 nextTime() { return clock() += 10; }
 
     juce::Component& top;
-    juce::int64 time = juce::Time::currentTimeMillis();
 };
