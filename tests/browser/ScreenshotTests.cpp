@@ -85,3 +85,13 @@ TEST_F (BrowserScreenshots, TheSavePanel)
     const auto field = world.editor->getLocalPoint (&world.view().savePanel.textInput, juce::Point<int> (180, 4)) * 2;
     EXPECT_TRUE (image.getPixelAt (field.x, field.y).getBrightness() > 0.9f);
 }
+
+TEST_F (BrowserScreenshots, TheDeleteConfirmation)
+{
+    world.click (world.presetRow (1).deleteButton);
+    ASSERT_EQ (world.view().dialogue.getParentComponent(), &world.view());
+
+    const auto image = screenshot ("delete-dialogue.png");
+    const auto box = world.editor->getLocalPoint (&world.view().dialogue, juce::Point<int> (40, 100)) * 2;
+    EXPECT_EQ (image.getPixelAt (box.x, box.y), juce::Colour (0xff333333));
+}
