@@ -11,10 +11,10 @@ void HBBackgroundPainter::drawScaled (juce::Graphics& g, const juce::Image& imag
                                                                  height / (float) image.getHeight()));
 }
 
-void HBBackgroundPainter::draw (juce::Graphics& g, const juce::Image& image, float width, float height)
+const juce::Image* HBBackgroundPainter::prescaledCopyFor (juce::Graphics& g, const juce::Image& image, float width, float height)
 {
     if (! image.isValid())
-        return;
+        return nullptr;
 
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto exactWidth = width * scale;
@@ -26,16 +26,32 @@ void HBBackgroundPainter::draw (juce::Graphics& g, const juce::Image& image, flo
     if (pixelWidth <= 0 || pixelHeight <= 0
         || std::abs (exactWidth - (float) pixelWidth) > 0.01f
         || std::abs (exactHeight - (float) pixelHeight) > 0.01f)
-    {
-        drawScaled (g, image, width, height);
-        return;
-    }
+        return nullptr;
 
     if (! isCurrent (image, pixelWidth, pixelHeight))
         rescale (image, pixelWidth, pixelHeight);
 
-    g.drawImageTransformed (scaled, juce::AffineTransform::scale (width / (float) pixelWidth,
-                                                                  height / (float) pixelHeight));
+    return &scaled;
+}
+
+void HBBackgroundPainter::draw (juce::Graphics& g, const juce::Image& image, float width, float height)
+{
+    if (auto* copy = prescaledCopyFor (g, image, width, height))
+        g.drawImageTransformed (*copy, juce::AffineTransform::scale (width / (float) copy->getWidth(),
+                                                                     height / (float) copy->getHeight()));
+    else
+        drawScaled (g, image, width, height);
+}
+
+void HBBackgroundPainter::drawOver (juce::Graphics& g, juce::Colour fill, const juce::Image& image, float width, float height)
+{
+    // An opaque copy drawn 1:1 replaces every pixel the fill would have set.
+    const auto* copy = prescaledCopyFor (g, image, width, height);
+
+    if (copy == nullptr || copy->getFormat() != juce::Image::RGB)
+        g.fillAll (fill);
+
+    draw (g, image, width, height);
 }
 
 void HBBackgroundPainter::reset()

@@ -20,6 +20,11 @@ public:
     // The same picture as drawScaled, from the pre-scaled copy.
     void draw (juce::Graphics& g, const juce::Image& image, float width, float height);
 
+    // The owner's whole paint: its bounds filled with `fill`, then draw. The fill is left out when
+    // the picture replaces every pixel of it anyway (an opaque copy drawn 1:1), which saves a
+    // pass over the repainted area and changes no pixel.
+    void drawOver (juce::Graphics& g, juce::Colour fill, const juce::Image& image, float width, float height);
+
     // Forgets the pre-scaled copy.
     void reset();
 
@@ -27,6 +32,10 @@ public:
     int getRescaleCount() const noexcept  { return rescaleCount; }
 
 private:
+    // The pre-scaled copy to draw for the context's pixel scale (made when missing or stale), or
+    // null when the picture must be drawn the plain way (no image, or no whole number of pixels).
+    const juce::Image* prescaledCopyFor (juce::Graphics& g, const juce::Image& image, float width, float height);
+
     bool isCurrent (const juce::Image& image, int pixelWidth, int pixelHeight) const noexcept;
     void rescale (const juce::Image& image, int pixelWidth, int pixelHeight);
 

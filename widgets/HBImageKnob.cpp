@@ -68,9 +68,20 @@ void HBImageKnob::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+bool HBImageKnob::handleContextClick (const juce::MouseEvent& e)
+{
+    if (! e.mods.isPopupMenu())
+        return false;
+
+    if (e.getNumberOfClicks() == 1 && ! isDragging && isEnabled() && delegate != nullptr)
+        delegate->parameterContextMenuRequested (this, parameterIndex);
+
+    return true;
+}
+
 void HBImageKnob::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    if (handleContextClick (e) || ! isEnabled())
         return;
 
     isDragging = true;
@@ -87,7 +98,7 @@ float HBImageKnob::getDragDivisor() const noexcept
 
 void HBImageKnob::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    if (e.mods.isPopupMenu() || ! isEnabled())
         return;
 
     auto delta = (float) (e.y - lastMousePosition.y) * dragSensitivity;
@@ -120,9 +131,9 @@ void HBImageKnob::endOpenGesture()
         delegate->parameterGestureEnded (this, parameterIndex);
 }
 
-void HBImageKnob::mouseDoubleClick (const juce::MouseEvent&)
+void HBImageKnob::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! isEnabled() || delegate == nullptr)
+    if (e.mods.isPopupMenu() || ! isEnabled() || delegate == nullptr)
         return;
 
     changeValueInOneStep (delegate->getParameterDefault (parameterIndex));

@@ -15,6 +15,9 @@
 // refreshFromParameter leaves the value under the user's hand alone. A wheel step and a
 // double-click are each a complete gesture of their own. An owner that goes away during a drag
 // ends the open gesture itself (endOpenGesture).
+//
+// A right-click (the platform's context-menu click) neither turns the knob nor starts a gesture:
+// it asks the delegate for the context menu (parameterContextMenuRequested).
 class HBImageKnob : public HBParameterComponent,
                     public HBBackgroundElement
 {
@@ -52,6 +55,10 @@ public:
     // A change made in one step (a wheel step, a reset): a complete gesture of its own, or part
     // of the drag's gesture while a drag is open.
     void changeValueInOneStep (float newValue);
+
+    // True for a context-menu click (which is then reported to the delegate on its press, and
+    // otherwise ignored).
+    bool handleContextClick (const juce::MouseEvent& e);
 
     // Ends the drag's gesture if one is open (isDragging), as the mouse-up does. An owner that
     // goes away while the user still holds the knob calls this first, so the host never keeps

@@ -20,6 +20,10 @@ public:
     virtual void parameterMouseEntered (HBParameterComponent* c, int index) = 0;
     virtual void parameterMouseExited (HBParameterComponent* c, int index) = 0;
 
+    // The user asked for the control's context menu (a right-click). The control itself does
+    // nothing else with that click: no gesture, no change.
+    virtual void parameterContextMenuRequested (HBParameterComponent* c, int index) = 0;
+
     // A change gesture (one host undo step) begins or ends.
     virtual void parameterGestureStarted (HBParameterComponent* c, int index) = 0;
     virtual void parameterGestureEnded (HBParameterComponent* c, int index) = 0;

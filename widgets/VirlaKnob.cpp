@@ -72,7 +72,14 @@ void VirlaKnob::updateLevels (float leftDb, float rightDb)
     rightMeter.levelDb = rightDb;
 
     if (ringsNeedRepaint())
-        repaint();
+        repaint (getRingsArea());
+}
+
+juce::Rectangle<int> VirlaKnob::getRingsArea() const noexcept
+{
+    // The outermost ring's square, widened by its stroke and a pixel of anti-aliasing.
+    const auto margin = ringInset (5) - 2.0f;
+    return getLocalBounds().toFloat().reduced (margin).getSmallestIntegerContainer();
 }
 
 bool VirlaKnob::ringsNeedRepaint() const noexcept
@@ -122,7 +129,7 @@ juce::String VirlaKnob::rightReadout (float value)
 
 void VirlaKnob::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    if (handleContextClick (e) || ! isEnabled())
         return;
 
     isDragging = true;
@@ -153,6 +160,9 @@ void VirlaKnob::mouseDown (const juce::MouseEvent& e)
 
 void VirlaKnob::mouseDrag (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return;
+
     if (grabbingThumb == 0)
     {
         HBImageKnob::mouseDrag (e);

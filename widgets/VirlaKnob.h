@@ -41,7 +41,8 @@ struct MeterSide
 // vertically as on any other knob. `knobImage` is the thumb, drawn at half its pixel size.
 //
 // The owner writes the levels (updateLevels) on every poll; the knob repaints only when something
-// visible changes: a level that moves a ring, or a ring still gliding to its brightness.
+// visible changes: a level that moves a ring, or a ring still gliding to its brightness, and then
+// only the rings' area.
 class VirlaKnob : public HBImageKnob
 {
 public:
@@ -61,6 +62,9 @@ public:
 
     // True when the next paint would draw the rings differently from the last one.
     bool ringsNeedRepaint() const noexcept;
+
+    // The part of the knob the rings cover (a level change repaints only this).
+    juce::Rectangle<int> getRingsArea() const noexcept;
 
     // rotationRange * 2 * value - rotationRange - pi/2, in the screen's usual orientation
     // (0 = 3 o'clock, growing clockwise): value 0.5 puts the thumb at 12 o'clock.

@@ -19,6 +19,7 @@ struct RecordingParameterDelegate : HBParameterDelegate
     }
     void parameterMouseEntered (HBParameterComponent*, int index) override  { log.push_back ("enter " + std::to_string (index)); }
     void parameterMouseExited (HBParameterComponent*, int index) override   { log.push_back ("exit " + std::to_string (index)); }
+    void parameterContextMenuRequested (HBParameterComponent*, int index) override { log.push_back ("menu " + std::to_string (index)); }
     void parameterGestureStarted (HBParameterComponent*, int index) override { log.push_back ("start " + std::to_string (index)); }
     void parameterGestureEnded (HBParameterComponent*, int index) override   { log.push_back ("end " + std::to_string (index)); }
     juce::String getParameterText (int index) override  { return "text " + juce::String (index) + " " + juce::String (parameterValue, 2); }

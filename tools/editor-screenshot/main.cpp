@@ -1,0 +1,164 @@
+// tovi-editor-screenshot: draws the plug-in's editor, exactly as it paints in a host, into a PNG.
+// The processor behind it has the built asset archive and factory presets installed in a private
+// folder, a few settings turned, and has just played a short plucked phrase, so the radar's rings,
+// the readouts and the correlation meter show what they show while music plays.
+//
+//   tovi-editor-screenshot OUT.png ASSETS.hba FACTORY_PRESETS_DIR [SCALE]
+//
+// SCALE is the zoom of the picture (1 = 100 %, 600 x 335 pixels). The README's picture is made
+// from a build folder with (one line):
+//
+//   build/tools/editor-screenshot/tovi-editor-screenshot docs/editor.png
+//       build/assets/Assets.hba "build/presets/factory/Factory Presets"
+
+#include "editor/ToviAudioProcessorEditor.h"
+#include "engine/ToviAudioProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+    int fail (const juce::String& message)
+    {
+        std::cerr << "tovi-editor-screenshot: " << message << std::endl;
+        return 1;
+    }
+
+    juce::File argumentFile (const char* argument)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argument));
+    }
+
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.getParentDirectory().createDirectory();
+        const auto temporary = file.getSiblingFile (file.getFileName() + ".part");
+        {
+            juce::FileOutputStream out (temporary);
+            if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk())
+                return false;
+
+            if (! juce::PNGImageFormat().writeImageToStream (image, out))
+                return false;
+        }
+        return temporary.moveFileTo (file);
+    }
+
+    // A plucked note (decaying partials) every 0.4 s, in the same phase on both inputs: a mono
+    // source that the plug-in places in the stereo field.
+    struct PluckedPhrase
+    {
+        explicit PluckedPhrase (double rate) : sampleRate (rate) {}
+
+        float next()
+        {
+            static constexpr double notesHz[] { 220.0, 277.18, 329.63, 440.0 };
+            const auto noteLength = (long) (0.4 * sampleRate);
+            const auto note = (size_t) ((sample / noteLength) % 4);
+            const auto t = (double) (sample % noteLength) / sampleRate;
+            const auto f = notesHz[note];
+            const auto envelope = std::exp (-t * 6.0);
+            const auto twoPiT = juce::MathConstants<double>::twoPi * t;
+            const auto value = envelope * (0.5 * std::sin (twoPiT * f) + 0.25 * std::sin (twoPiT * 2.0 * f)
+                                           + 0.12 * std::sin (twoPiT * 3.0 * f));
+            ++sample;
+            return (float) (0.6 * value);
+        }
+
+        double sampleRate;
+        long sample = 0;
+    };
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 4 || argc > 5)
+        return fail ("usage: tovi-editor-screenshot OUT.png ASSETS.hba FACTORY_PRESETS_DIR [SCALE]");
+
+    const auto output = argumentFile (argv[1]);
+    const auto archive = argumentFile (argv[2]);
+    const auto factoryPresets = argumentFile (argv[3]);
+    const auto scale = argc == 5 ? (float) std::atof (argv[4]) : 1.0f;
+
+    if (! archive.existsAsFile())
+        return fail ("no asset archive at " + archive.getFullPathName());
+    if (! factoryPresets.isDirectory())
+        return fail ("no factory presets in " + factoryPresets.getFullPathName());
+    if (! (scale >= 0.25f && scale <= 4.0f))
+        return fail ("the scale must lie between 0.25 and 4");
+
+    // The product's folders in a private place: the archive and the factory presets installed
+    // machine-wide, a fresh user folder (no stored zoom, no user presets).
+    const juce::TemporaryFile dataRoot;
+    const auto root = dataRoot.getFile();
+    const auto machine = root.getChildFile ("machine");
+    const auto product = machine.getChildFile ("Hollbrink/Tovi");
+    root.getChildFile ("user").createDirectory();
+    product.getChildFile ("appdata").createDirectory();
+
+    if (! archive.copyFileTo (product.getChildFile ("appdata/Assets.hba"))
+        || ! factoryPresets.copyDirectoryTo (product.getChildFile ("Factory Presets")))
+        return fail ("cannot set up the data folders in " + root.getFullPathName());
+
+    setenv ("XDG_DATA_HOME", root.getChildFile ("user").getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_DATA_DIRS", machine.getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+
+        ToviAudioProcessor processor;
+        const double sampleRate = 48000.0;
+        const int blockSize = 256;
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        const float settings[] { 0.35f, 0.65f, 0.3f, 0.5f };   // Pan, Rolloff, Size, Crossover Freq
+        for (int i = 0; i < 4; ++i)
+            processor.getParameters()[i]->setValueNotifyingHost (settings[i]);
+
+        ToviAudioProcessorEditor editor (processor);
+        editor.stopTimer();
+
+        // 1.3 s of the phrase, with the editor's poll every 16 ms of audio.
+        PluckedPhrase phrase (sampleRate);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        const auto samplesPerPoll = (int) (sampleRate * ToviAudioProcessorEditor::pollIntervalMs / 1000.0);
+        int sinceLastPoll = 0;
+
+        for (int done = 0; done < (int) (1.3 * sampleRate); done += blockSize)
+        {
+            for (int n = 0; n < blockSize; ++n)
+            {
+                const auto sample = phrase.next();
+                buffer.setSample (0, n, sample);
+                buffer.setSample (1, n, sample);
+            }
+
+            processor.processBlock (buffer, midi);
+
+            if ((sinceLastPoll += blockSize) >= samplesPerPoll)
+            {
+                sinceLastPoll -= samplesPerPoll;
+                editor.timerCallback();
+            }
+        }
+
+        const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+
+        if (writePng (picture, output))
+            std::cout << output.getFullPathName() << std::endl;
+        else
+            result = fail ("cannot write " + output.getFullPathName());
+
+        processor.releaseResources();
+    }
+
+    root.deleteRecursively();
+    return result;
+}
