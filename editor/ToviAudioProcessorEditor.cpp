@@ -222,8 +222,10 @@ void ToviAudioProcessorEditor::paint (juce::Graphics& g)
 
 void ToviAudioProcessorEditor::paintBackground (juce::Graphics& g, float width, float height)
 {
-    const auto x0 = (width - (float) designWidth) * 0.5f;
-    const auto y0 = (height - (float) designHeight) * 0.5f;
+    // The design area's corner where the layout puts it, on whole pixels: with an odd margin a
+    // half-pixel corner would draw the artwork blurred and half a pixel off the widgets on it.
+    const auto x0 = (float) (((int) width - designWidth) / 2);
+    const auto y0 = (float) (((int) height - designHeight) / 2);
 
     g.fillAll (juce::Colour (editorFillColour));
 

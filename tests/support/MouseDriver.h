@@ -58,6 +58,18 @@ public:
     void drag (juce::Point<float> p, juce::ModifierKeys mods = {})     { send (p, withLeftButton (mods)); }
     void release (juce::Point<float> p, juce::ModifierKeys mods = {})  { send (p, mods.withoutMouseButtons()); }
 
+    // The right (context-menu) button pressed, dragged with, and released.
+    void rightPress (juce::Point<float> p)  { send (p, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)); }
+    void rightDrag (juce::Point<float> p)   { send (p, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)); }
+
+    void rightClick (juce::Point<float> p)
+    {
+        waitPastDoubleClickInterval();
+        move (p);
+        rightPress (p);
+        release (p);
+    }
+
     // A single click: it starts after the double-click interval, so it never joins the click
     // before it.
     void click (juce::Point<float> p, juce::ModifierKeys mods = {})
