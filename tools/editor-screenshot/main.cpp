@@ -3,10 +3,12 @@
 // folder, a few settings turned, and has just played a short plucked phrase, so the radar's rings,
 // the readouts and the correlation meter show what they show while music plays.
 //
-//   tovi-editor-screenshot OUT.png ASSETS.hba FACTORY_PRESETS_DIR [SCALE]
+//   tovi-editor-screenshot OUT.png ASSETS.hba|none FACTORY_PRESETS_DIR|none [SCALE] [--still]
 //
-// SCALE is the zoom of the picture (1 = 100 %, 600 x 335 pixels). The README's picture is made
-// from a build folder with (one line):
+// SCALE is the zoom of the picture (1 = 100 %, 600 x 335 pixels). With --still the processor is
+// left as a new instance is (default settings, no audio): the editor as it first opens, which the
+// hosting tests compare the plug-in's window with. "none" leaves the archive or the presets out.
+// The README's picture is made from a build folder with (one line):
 //
 //   build/tools/editor-screenshot/tovi-editor-screenshot docs/editor.png
 //       build/assets/Assets.hba "build/presets/factory/Factory Presets"
@@ -76,17 +78,26 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 4 || argc > 5)
-        return fail ("usage: tovi-editor-screenshot OUT.png ASSETS.hba FACTORY_PRESETS_DIR [SCALE]");
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
 
-    const auto output = argumentFile (argv[1]);
-    const auto archive = argumentFile (argv[2]);
-    const auto factoryPresets = argumentFile (argv[3]);
-    const auto scale = argc == 5 ? (float) std::atof (argv[4]) : 1.0f;
+    const auto isStill = arguments.contains ("--still");
+    arguments.removeString ("--still");
 
-    if (! archive.existsAsFile())
+    if (arguments.size() < 3 || arguments.size() > 4)
+        return fail ("usage: tovi-editor-screenshot OUT.png ASSETS.hba|none FACTORY_PRESETS_DIR|none [SCALE] [--still]");
+
+    const auto output = argumentFile (arguments[0].toRawUTF8());
+    const auto withArchive = arguments[1] != "none";
+    const auto withPresets = arguments[2] != "none";
+    const auto archive = argumentFile (arguments[1].toRawUTF8());
+    const auto factoryPresets = argumentFile (arguments[2].toRawUTF8());
+    const auto scale = arguments.size() == 4 ? (float) arguments[3].getDoubleValue() : 1.0f;
+
+    if (withArchive && ! archive.existsAsFile())
         return fail ("no asset archive at " + archive.getFullPathName());
-    if (! factoryPresets.isDirectory())
+    if (withPresets && ! factoryPresets.isDirectory())
         return fail ("no factory presets in " + factoryPresets.getFullPathName());
     if (! (scale >= 0.25f && scale <= 4.0f))
         return fail ("the scale must lie between 0.25 and 4");
@@ -100,8 +111,8 @@ int main (int argc, char** argv)
     root.getChildFile ("user").createDirectory();
     product.getChildFile ("appdata").createDirectory();
 
-    if (! archive.copyFileTo (product.getChildFile ("appdata/Assets.hba"))
-        || ! factoryPresets.copyDirectoryTo (product.getChildFile ("Factory Presets")))
+    if ((withArchive && ! archive.copyFileTo (product.getChildFile ("appdata/Assets.hba")))
+        || (withPresets && ! factoryPresets.copyDirectoryTo (product.getChildFile ("Factory Presets"))))
         return fail ("cannot set up the data folders in " + root.getFullPathName());
 
     setenv ("XDG_DATA_HOME", root.getChildFile ("user").getFullPathName().toRawUTF8(), 1);
@@ -118,7 +129,7 @@ int main (int argc, char** argv)
         processor.prepareToPlay (sampleRate, blockSize);
 
         const float settings[] { 0.35f, 0.65f, 0.3f, 0.5f };   // Pan, Rolloff, Size, Crossover Freq
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4 && ! isStill; ++i)
             processor.getParameters()[i]->setValueNotifyingHost (settings[i]);
 
         ToviAudioProcessorEditor editor (processor);
@@ -131,7 +142,7 @@ int main (int argc, char** argv)
         const auto samplesPerPoll = (int) (sampleRate * ToviAudioProcessorEditor::pollIntervalMs / 1000.0);
         int sinceLastPoll = 0;
 
-        for (int done = 0; done < (int) (1.3 * sampleRate); done += blockSize)
+        for (int done = 0; done < (isStill ? 0 : (int) (1.3 * sampleRate)); done += blockSize)
         {
             for (int n = 0; n < blockSize; ++n)
             {
@@ -149,7 +160,15 @@ int main (int argc, char** argv)
             }
         }
 
-        const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+        // Painted the way a window shows the zoomed editor: the editor's drawing scaled onto the
+        // whole pixels that contain it.
+        juce::Image picture (juce::Image::RGB, (int) std::ceil ((float) editor.getWidth() * scale),
+                             (int) std::ceil ((float) editor.getHeight() * scale), true);
+        {
+            juce::Graphics g (picture);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            editor.paintEntireComponent (g, true);
+        }
 
         if (writePng (picture, output))
             std::cout << output.getFullPathName() << std::endl;

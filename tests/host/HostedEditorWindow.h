@@ -1,0 +1,320 @@
+#pragma once
+
+// The built VST3 bundle's editor in a host's window on a (virtual) X display: the plug-in loaded
+// through JUCE's VST3 hosting, its editor opened in a window of the host, and used through the X
+// server (XTest), so the input reaches the plug-in's own copy of JUCE as it does in any host.
+// What counts is the host's window: its size, and what the X server shows in it.
+//
+// What the window should show comes from the project's own screenshot program
+// (tovi-editor-screenshot --still), which paints the same editor of a new instance in its own
+// process: the plug-in's window must show exactly that picture.
+
+#include "tests/host/HostedPlugin.h"
+#include "tests/support/MouseDriver.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace HostedEditor
+{
+    // The user's settings file as the plug-in finds it (below $XDG_DATA_HOME), in its format.
+    inline std::unique_ptr<juce::PropertiesFile> openUserSettings()
+    {
+        const juce::File dataHome (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}));
+        const auto folder = dataHome.getChildFile ("Hollbrink/Tovi");
+        folder.createDirectory();
+
+        juce::PropertiesFile::Options options;
+        options.applicationName = "Tovi";
+        options.filenameSuffix = ".settings";
+        options.folderName = "Hollbrink";
+        options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+        options.millisecondsBeforeSaving = 3000;
+        return std::make_unique<juce::PropertiesFile> (folder.getChildFile ("Tovi.settings"), options);
+    }
+
+    inline void storeZoom (const juce::String& text)
+    {
+        auto settings = openUserSettings();
+        settings->setValue ("Zoom", text);
+        settings->save();
+    }
+
+    inline juce::String storedZoom()
+    {
+        return openUserSettings()->getValue ("Zoom", "(none)");
+    }
+
+    // The built asset archive and factory presets, installed where the plug-in looks for them (the
+    // first folder of $XDG_DATA_DIRS), so the editor shows its artwork and the preset "Default".
+    inline void installProductData()
+    {
+        const juce::File dataDir (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
+        const auto product = dataDir.getChildFile ("Hollbrink/Tovi");
+        const auto archive = product.getChildFile ("appdata/Assets.hba");
+
+        if (! archive.existsAsFile())
+        {
+            archive.getParentDirectory().createDirectory();
+            ASSERT_TRUE (juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
+        }
+
+        if (const auto presets = product.getChildFile ("Factory Presets"); ! presets.isDirectory())
+        {
+            ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).copyDirectoryTo (presets));
+        }
+    }
+
+    // The host's window for one plug-in editor: it takes the size the plug-in asks for.
+    struct HostWindow : juce::DocumentWindow
+    {
+        HostWindow (juce::AudioProcessorEditor& editor, juce::Point<int> position)
+            : DocumentWindow ("Tovi", juce::Colours::black, 0, true)
+        {
+            setUsingNativeTitleBar (true);
+            setContentNonOwned (&editor, true);
+            setTopLeftPosition (position);
+            setVisible (true);
+        }
+
+        void closeButtonPressed() override {}
+
+        juce::Rectangle<int> contentOnScreen()
+        {
+            return getContentComponent()->getScreenBounds();
+        }
+    };
+
+    // A plug-in instance with its editor open in a host window.
+    struct OpenEditor
+    {
+        explicit OpenEditor (juce::Point<int> position = { 10, 10 })
+            : plugin (HostedPlugin::load())
+        {
+            if (plugin == nullptr)
+                return;
+
+            plugin->prepareToPlay (48000.0, 512);
+            openWindow (position);
+        }
+
+        void openWindow (juce::Point<int> position = { 10, 10 })
+        {
+            editor.reset (plugin->createEditorIfNeeded());
+
+            if (editor != nullptr)
+                window = std::make_unique<HostWindow> (*editor, position);
+
+            pumpMessages (400);
+        }
+
+        // The host closes the plug-in's window (the plug-in stays).
+        void closeWindow()
+        {
+            window = nullptr;
+            editor = nullptr;
+            pumpMessages (50);
+        }
+
+        ~OpenEditor()
+        {
+            closeWindow();
+            if (plugin != nullptr)
+                plugin->releaseResources();
+        }
+
+        bool isOpen() const  { return window != nullptr; }
+
+        // Where a point of the editor's 600 x 335 design area is on the screen, at a scale.
+        juce::Point<int> onScreen (float x, float y, float scale = 1.0f) const
+        {
+            return window->contentOnScreen().getTopLeft() + juce::Point<float> (x * scale, y * scale).roundToInt();
+        }
+
+        // The host's view of a parameter of the plug-in, by its ID ("2Size").
+        juce::AudioProcessorParameter& parameter (const juce::String& id) const
+        {
+            auto* p = HostedPlugin::parameter (*plugin, id);
+            jassert (p != nullptr);
+            return *p;
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        std::unique_ptr<HostWindow> window;
+    };
+
+    // Mouse and screen through the X server, as a person at the display would use them.
+    struct XScreen
+    {
+        XScreen() : display (XOpenDisplay (nullptr)) {}
+        ~XScreen()  { if (display != nullptr) XCloseDisplay (display); }
+
+        void moveTo (juce::Point<int> p, int pumpMs = 30)
+        {
+            XTestFakeMotionEvent (display, -1, p.x, p.y, CurrentTime);
+            XSync (display, False);
+            pumpMessages (pumpMs);
+        }
+
+        void press (juce::Point<int> p, unsigned int button = 1)
+        {
+            moveTo (p);
+            XTestFakeButtonEvent (display, button, True, CurrentTime);
+            XSync (display, False);
+            pumpMessages (30);
+        }
+
+        void release (unsigned int button = 1)
+        {
+            XTestFakeButtonEvent (display, button, False, CurrentTime);
+            XSync (display, False);
+            pumpMessages (50);
+        }
+
+        void click (juce::Point<int> p, unsigned int button = 1)
+        {
+            press (p, button);
+            release (button);
+            pumpMessages (200);
+        }
+
+        // The pointer out of the way (over no window), so nothing shows a hover state.
+        void movePointerAway()  { moveTo ({ 1900, 1190 }); }
+
+        // What the X server shows in `area` of the screen.
+        juce::Image grab (juce::Rectangle<int> area)
+        {
+            juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+            auto* x = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                                 (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+
+            if (x == nullptr)
+                return {};
+
+            const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+            for (int py = 0; py < area.getHeight(); ++py)
+                for (int px = 0; px < area.getWidth(); ++px)
+                {
+                    const auto pixel = XGetPixel (x, px, py);
+                    pixels.setPixelColour (px, py, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff),
+                                                                 (juce::uint8) ((pixel >> 8) & 0xff),
+                                                                 (juce::uint8) (pixel & 0xff)));
+                }
+
+            XDestroyImage (x);
+            return image;
+        }
+
+        bool fits (juce::Rectangle<int> area) const
+        {
+            return area.getRight() <= DisplayWidth (display, DefaultScreen (display))
+                && area.getBottom() <= DisplayHeight (display, DefaultScreen (display));
+        }
+
+        Display* display;
+    };
+
+    inline juce::File outputFile (const juce::String& name)
+    {
+        return juce::File (TOVI_TEST_OUTPUT_DIR).getChildFile (name);
+    }
+
+    inline void writeScreenshot (const juce::Image& image, const juce::String& name)
+    {
+        const auto file = outputFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    // The editor of a new instance as the project's screenshot program paints it, at a zoom; with
+    // or without the asset archive and factory presets. Made once per process and kind.
+    inline juce::Image referencePicture (float scale, bool withProductData = true)
+    {
+        static std::map<std::pair<int, bool>, juce::Image> made;
+        const auto key = std::make_pair (juce::roundToInt (scale * 100.0f), withProductData);
+
+        if (auto found = made.find (key); found != made.end())
+            return found->second;
+
+        const auto file = outputFile ("reference-" + juce::String (key.first) + (withProductData ? "" : "-none") + ".png");
+        juce::ChildProcess program;
+        const juce::StringArray command { TOVI_EDITOR_SCREENSHOT_EXE, file.getFullPathName(),
+                                          withProductData ? TOVI_ASSET_ARCHIVE : "none",
+                                          withProductData ? TOVI_FACTORY_PRESETS_DIR : "none",
+                                          juce::String (scale), "--still" };
+
+        if (! program.start (command) || ! program.waitForProcessToFinish (20000) || program.getExitCode() != 0)
+        {
+            ADD_FAILURE() << "the screenshot program failed";
+            return {};
+        }
+
+        auto image = juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::RGB);
+        made[key] = image;
+        return image;
+    }
+
+    // Pixels of `shot` that differ from `expected` (same size) by more than `tolerance` on some
+    // channel, inside `area` (the whole picture when empty).
+    inline int countDifferences (const juce::Image& expected, const juce::Image& shot, int tolerance = 2,
+                                 juce::Rectangle<int> area = {})
+    {
+        if (area.isEmpty())
+            area = expected.getBounds();
+
+        area = area.getIntersection (expected.getBounds()).getIntersection (shot.getBounds());
+        int count = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto a = expected.getPixelAt (x, y);
+                const auto b = shot.getPixelAt (x, y);
+
+                if (std::abs (a.getRed() - b.getRed()) > tolerance || std::abs (a.getGreen() - b.getGreen()) > tolerance
+                    || std::abs (a.getBlue() - b.getBlue()) > tolerance)
+                    ++count;
+            }
+
+        return count;
+    }
+
+    // Whether the host's window shows the editor of a new instance at `scale`, whole and in its
+    // place: the picture the screenshot program paints, pixel for pixel within 3 levels (a host
+    // that rounds the window up by a pixel has the background resampled from a picture one row
+    // taller), the design area's widgets named where they differ.
+    inline void expectEditorOfANewInstance (const juce::Image& shot, float scale, bool withProductData = true)
+    {
+        constexpr int tolerance = 3;
+        const auto expected = referencePicture (scale, withProductData);
+        ASSERT_TRUE (expected.isValid());
+        EXPECT_EQ (expected.getWidth(), shot.getWidth()) << "at " << scale;
+        EXPECT_NEAR (expected.getHeight(), shot.getHeight(), std::ceil (scale)) << "at " << scale;
+
+        const struct { const char* name; juce::Rectangle<int> area; } places[] {
+            { "logo", { 0, 0, 130, 66 } }, { "zoom button", { 14, 66, 18, 18 } },
+            { "radar", { 150, 29, 300, 300 } }, { "correlation meter", { 506, 210, 66, 66 } },
+            { "size knob", { 32, 96, 64, 64 } }, { "rolloff knob", { 509, 96, 64, 64 } },
+            { "crossover knob", { 32, 214, 64, 64 } }, { "preset bar", { 432, 0, 158, 28 } },
+            { "pan lock", { 560, 39, 30, 30 } }, { "mono button", { 266, 263, 68, 53 } },
+        };
+
+        for (const auto& place : places)
+            EXPECT_EQ (0, countDifferences (expected, shot, tolerance, (place.area.toFloat() * scale).getSmallestIntegerContainer()))
+                << place.name << " at " << scale;
+
+        EXPECT_EQ (0, countDifferences (expected, shot, tolerance)) << "the whole window at " << scale;
+    }
+}
