@@ -97,12 +97,39 @@ ToviAudioProcessorEditor::~ToviAudioProcessorEditor()
     // listening stops, as a mouse-up would have done.
     stopTimer();
     processor->removeChangeListener (this);
+    letGoOfTheMouse();
 
     for (auto* knob : std::initializer_list<HBImageKnob*> { &panKnob, &sizeKnob, &rolloffKnob, &crossoverKnob })
         knob->endOpenGesture();
 
     if (monoButton.isDown)
         monoButton.release();
+}
+
+void ToviAudioProcessorEditor::letGoOfTheMouse()
+{
+    // JUCE learns that a button went up only from the window that got it pressed. Without this,
+    // once the window is gone it would take every later move for a drag, and swallow the user's
+    // next press in the next window. The release is sent through the window's own dispatch, away
+    // from every control (so the control held sees a release outside: a knob ends its gesture,
+    // the mono button lets go, a switch does not toggle). When the window has already gone, the
+    // next mouse event anywhere brings the release.
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+    {
+        auto* held = source.getComponentUnderMouse();
+
+        if (! source.isDragging() || held == nullptr || ! isParentOf (held))
+            continue;
+
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+
+        if (auto* peer = held->getPeer())
+        {
+            peer->handleMouseEvent (source.getType(), peer->globalToLocal (juce::MouseInputSource::offscreenMousePos),
+                                    juce::ModifierKeys::currentModifiers, juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        }
+    }
 }
 
 void ToviAudioProcessorEditor::configureWidgets()

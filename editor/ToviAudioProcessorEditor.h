@@ -150,6 +150,10 @@ public:
 
 private:
     juce::AudioProcessorParameter* parameterAt (int index) const;
+
+    // Ends a press the user still holds on one of the editor's controls, as a release away from
+    // them would (for an editor that goes away meanwhile).
+    void letGoOfTheMouse();
     void configureWidgets();
     void configureTooltip();
 

@@ -302,8 +302,22 @@ TEST_F (EditorMouse, ClosingTheEditorMidDragEndsTheGesture)
 
         world.close();
         EXPECT_EQ ((std::vector<std::string> { "begin " + std::to_string (c.index), "end " + std::to_string (c.index) }), heard.lines);
+
+        // JUCE no longer believes the button held: the next window's first press is a press.
+        EXPECT_FALSE (juce::Desktop::getInstance().getMainMouseSource().isDragging());
         releaseTheButtonElsewhere();
     }
+}
+
+TEST_F (EditorMouse, ClosingTheEditorWhileTheSwitchIsHeldDoesNotToggleIt)
+{
+    mouse->press (world.centreOf (editor->panLockButton));
+    ASSERT_TRUE (editor->panLockButton.isDown);
+
+    world.close();
+    EXPECT_TRUE (world.processor.panLock.load());
+    EXPECT_FALSE (juce::Desktop::getInstance().getMainMouseSource().isDragging());
+    releaseTheButtonElsewhere();
 }
 
 TEST_F (EditorMouse, ClosingTheEditorWhileMonoIsHeldStopsMonoListening)

@@ -67,6 +67,7 @@ namespace EditorTest
 
         ~HostWindow() override
         {
+            // (The editor may be gone already; this only forgets it.)
             removeChildComponent (&editor);
         }
 
@@ -144,13 +145,15 @@ namespace EditorTest
             return *mouse;
         }
 
+        // Closes as a plug-in wrapper does: the editor goes first, from its window still on the
+        // screen, then the window.
         void close()
         {
             mouse = nullptr;
+            editor = nullptr;
             if (window != nullptr && window->isOnDesktop())
                 window->removeFromDesktop();
             window = nullptr;
-            editor = nullptr;
             pumpMessages();
         }
 
