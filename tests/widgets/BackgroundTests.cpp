@@ -331,3 +331,58 @@ TEST (BackgroundPainter, DrawsNothingWithoutAnImage)
     EXPECT_TRUE (opaqueBounds (image, 0).isEmpty());
     EXPECT_EQ (0, owner.painter.getRescaleCount());
 }
+
+TEST (BackgroundPainter, DrawOverShowsTheSamePixelsAsAFillUnderTheDraw)
+{
+    // The owner's whole paint: a fill, then the picture. Where the picture is an opaque copy drawn
+    // 1:1 the fill is left out, and no pixel changes; with a picture that lets the fill through
+    // (a transparent one, or one drawn the plain way) the fill is there.
+    struct Case { int height; float scale; juce::uint32 fill; bool opaquePicture; };
+    const Case cases[] { { 68, 1.0f, 0xff1a262a, true }, { 68, 2.0f, 0xff1a262a, true },
+                         { 67, 1.5f, 0xff1a262a, true }, { 68, 1.0f, 0xff1a262a, false } };
+
+    for (const auto& c : cases)
+    {
+        struct Owner : PaintingOwner
+        {
+            Owner (int height, juce::uint32 fillColour, bool drawOver) : PaintingOwner (true, 120, height), fill (fillColour), over (drawOver) {}
+
+            void paint (juce::Graphics& g) override
+            {
+                if (over)
+                {
+                    painter.drawOver (g, juce::Colour (fill), background.getImage(), (float) getWidth(), (float) getHeight());
+                }
+                else
+                {
+                    g.fillAll (juce::Colour (fill));
+                    painter.draw (g, background.getImage(), (float) getWidth(), (float) getHeight());
+                }
+            }
+
+            juce::uint32 fill;
+            bool over;
+        };
+
+        Owner plain (c.height, c.fill, false), over (c.height, c.fill, true);
+
+        if (! c.opaquePicture)
+            for (auto* owner : { &plain, &over })
+            {
+                owner->background.fillColour = 0;
+                owner->background.delegate = nullptr;
+                owner->background.render (*owner, (float) owner->getWidth(), (float) owner->getHeight());
+            }
+
+        const auto expected = snapshot (plain, c.scale);
+        const auto actual = snapshot (over, c.scale);
+        ASSERT_EQ (expected.getBounds(), actual.getBounds());
+
+        int different = 0;
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+                different += expected.getPixelAt (x, y) != actual.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (0, different) << "height " << c.height << " at " << c.scale;
+    }
+}

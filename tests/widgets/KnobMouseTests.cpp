@@ -266,3 +266,31 @@ TEST (KnobGesture, AnOwnerGoingAwayMidDragCanEndTheOpenGesture)
     mouse.release (stage.at (30, 10));
     EXPECT_EQ ((Log { "start 2", "change 2", "end 2" }), stage.delegate.gestures());
 }
+
+TEST (KnobMouse, ARightClickAsksForTheMenuAndNeitherTurnsNorStartsAGesture)
+{
+    Stage stage;
+    const DesktopWindow window (stage);
+    MouseDriver mouse (stage);
+
+    // A right-button drag upwards: the menu is asked for once, on the press; nothing else.
+    mouse.waitPastDoubleClickInterval();
+    mouse.rightPress (stage.at (32, 32));
+    mouse.rightDrag (stage.at (32, 0));
+    mouse.release (stage.at (32, 0));
+    mouse.rightClick (stage.at (32, 32));
+
+    EXPECT_EQ ((Log { "menu 2", "menu 2" }), stage.delegate.gestures());
+    EXPECT_EQ (0.5f, stage.knob.getValue());
+
+    // Disabled, it does not ask; a left drag afterwards is an ordinary drag.
+    stage.knob.setEnabled (false);
+    mouse.rightClick (stage.at (32, 32));
+    stage.knob.setEnabled (true);
+    stage.delegate.log.clear();
+    mouse.waitPastDoubleClickInterval();
+    mouse.press (stage.at (32, 32));
+    mouse.drag (stage.at (32, 22));
+    mouse.release (stage.at (32, 22));
+    EXPECT_EQ ((Log { "start 2", "change 2", "end 2" }), stage.delegate.gestures());
+}

@@ -300,6 +300,22 @@ TEST (PanKnobMouse, PressNearTheThumbGrabsItFurtherAwayStartsAVerticalDrag)
     }
 }
 
+TEST (PanKnobMouse, ARightClickOnTheThumbAsksForTheMenuAndGrabsNothing)
+{
+    RadarStage stage (0.5f);
+    const DesktopWindow window (stage);
+    MouseDriver mouse (stage);
+
+    mouse.waitPastDoubleClickInterval();
+    mouse.rightPress (stage.at (150.0f, 10.0f));
+    mouse.rightDrag (stage.at (250.0f, 50.0f));
+    mouse.release (stage.at (250.0f, 50.0f));
+
+    EXPECT_EQ (0, stage.radar.grabbingThumb);
+    EXPECT_EQ (0.5f, stage.radar.getValue());
+    EXPECT_EQ ((std::vector<std::string> { "menu 0" }), stage.delegate.gestures());
+}
+
 TEST (PanKnobMouse, ThumbDraggedThroughTheBottomStaysAtTheEndItReached)
 {
     RadarStage stage (0.0f);
@@ -377,6 +393,38 @@ TEST (PanKnobRepaint, NothingIsRepaintedWhileNothingMoves)
     poll (radar, -90.0f, -80.0f);
     poll (radar, -91.0f, -81.0f);
     EXPECT_EQ (0, radar.paints);
+}
+
+TEST (PanKnobRepaint, TheRingsLieInsideTheAreaALevelChangeRepaints)
+{
+    // Whatever the pan, the rings at full level differ from the rings at rest only inside
+    // getRingsArea(), the part updateLevels repaints.
+    for (const auto value : { 0.0f, 0.25f, 0.5f, 0.8f, 1.0f })
+    {
+        VirlaKnob radar;
+        setUpRadar (radar, value);
+        const auto atRest = snapshot (radar);
+
+        for (auto* side : { &radar.leftMeter, &radar.rightMeter })
+        {
+            side->levelDb = 0.0f;
+            for (auto& ring : side->rings)
+                ring.smoothed.reset (ring.proportionFor (side->levelDb));
+        }
+
+        const auto lit = snapshot (radar);
+        int outside = 0, inside = 0;
+        const auto area = radar.getRingsArea();
+
+        for (int y = 0; y < lit.getHeight(); ++y)
+            for (int x = 0; x < lit.getWidth(); ++x)
+                if (lit.getPixelAt (x, y) != atRest.getPixelAt (x, y))
+                    ++(area.contains (x, y) ? inside : outside);
+
+        EXPECT_GT (inside, 1000) << "value " << value;
+        EXPECT_EQ (0, outside) << "value " << value;
+        EXPECT_LT (area.getWidth() * area.getHeight(), radarSize * radarSize * 6 / 10);
+    }
 }
 
 TEST (PanKnobRepaint, RingsKeepRepaintingUntilTheirGlideIsComplete)
