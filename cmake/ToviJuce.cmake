@@ -14,6 +14,13 @@ set(TOVI_JUCE_DEFINITIONS
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
+# A sanitizer build also counts JUCE's objects (and ours that declare a leak detector): an object
+# still alive when the program ends is reported on its standard error ("JUCE Assertion failure in
+# juce_LeakedObjectDetector.h"), which fails the stress tests (tests/stress/CMakeLists.txt).
+if(TOVI_SANITIZER)
+    list(APPEND TOVI_JUCE_DEFINITIONS JUCE_CHECK_MEMORY_LEAKS=1 JUCE_LOG_ASSERTIONS=1)
+endif()
+
 # GCC 12 reports a false dangling-pointer warning inside JUCE's ListenerList.
 set(TOVI_WARNING_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 

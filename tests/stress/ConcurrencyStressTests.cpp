@@ -1,13 +1,18 @@
-// State restores and preset loads on one thread while another runs processBlock without pause,
-// as hosts do. Built a second time under ThreadSanitizer (see tools/test.sh), which fails the test
-// on any data race; in every build the output must stay finite.
+// State restores and preset loads, and the editor opened and closed, on one thread while another
+// runs processBlock without pause, as hosts do. Built a second time under ThreadSanitizer (see
+// tools/test.sh), which fails the test on any data race, with JUCE's leak detector on, whose
+// report fails it too; in every build the output must stay finite.
 
+#include "editor/ToviAudioProcessorEditor.h"
 #include "presets/PresetFormat.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -126,4 +131,71 @@ TEST (Concurrency, StateAndPresetLoadsWhileAudioRuns)
 
     EXPECT_TRUE (allFinite.load());
     EXPECT_GT (blocks.load(), 800);
+}
+
+TEST (Concurrency, EditorOpensAndClosesWhileAudioRuns)
+{
+    // A host opening and closing the editor 200 times while its audio thread runs processBlock
+    // without pause: every open builds the editor and polls, some paint, and the user's changes
+    // go to the parameters and switches meanwhile. Every twentieth editor has the asset archive
+    // (its images decoded, its fonts made); the others open without one, which under
+    // ThreadSanitizer keeps the test to half a minute.
+    const TempFolder withArchive;
+    const auto archive = withArchive / "Hollbrink/Tovi/appdata/Assets.hba";
+    archive.getParentDirectory().createDirectory();
+    ASSERT_TRUE (juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
+
+    ToviAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> running { true };
+    std::atomic<long> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        std::mt19937 rng (3);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        while (running.load())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < 256; ++n)
+                    buffer.setSample (ch, n, noise (rng));
+
+            processor.processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    for (int round = 0; round < 200; ++round)
+    {
+        std::optional<ScopedEnvironment> machineData;
+        if (round % 20 == 0)
+            machineData.emplace ("XDG_DATA_DIRS", withArchive.path().getFullPathName());
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        auto* tovi = dynamic_cast<ToviAudioProcessorEditor*> (editor.get());
+        ASSERT_NE (nullptr, tovi);
+        EXPECT_EQ (round % 20 == 0, tovi->assets.isOpen());
+
+        processor.getParameters()[round % 4]->setValueNotifyingHost ((float) (round % 10) / 10.0f);
+        tovi->switchToggled (&tovi->panLockButton, round % 2 == 0);
+        tovi->timerCallback();
+
+        if (round % 20 == 0)
+            tovi->createComponentSnapshot (tovi->getLocalBounds());
+
+        tovi->timerCallback();
+
+        const long target = blocks.load() + 1;
+        while (blocks.load() < target)
+            std::this_thread::yield();
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 200);
 }

@@ -135,14 +135,16 @@ int main (int argc, char** argv)
         ToviAudioProcessorEditor editor (processor);
         editor.stopTimer();
 
-        // 1.3 s of the phrase, with the editor's poll every 16 ms of audio.
+        // Three notes and the start of the fourth (the picture shows its attack), with the
+        // editor's poll every 16 ms of audio.
         PluckedPhrase phrase (sampleRate);
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         const auto samplesPerPoll = (int) (sampleRate * ToviAudioProcessorEditor::pollIntervalMs / 1000.0);
         int sinceLastPoll = 0;
+        juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
 
-        for (int done = 0; done < (isStill ? 0 : (int) (1.3 * sampleRate)); done += blockSize)
+        for (int done = 0; done < (isStill ? 0 : (int) (1.235 * sampleRate)); done += blockSize)
         {
             for (int n = 0; n < blockSize; ++n)
             {
@@ -157,6 +159,11 @@ int main (int argc, char** argv)
             {
                 sinceLastPoll -= samplesPerPoll;
                 editor.timerCallback();
+
+                // A window repaints after every poll; the rings glide over those repaints.
+                frame.clear (frame.getBounds());
+                juce::Graphics g (frame);
+                editor.paintEntireComponent (g, true);
             }
         }
 
