@@ -81,6 +81,7 @@ ToviAudioProcessorEditor::ToviAudioProcessorEditor (ToviAudioProcessor& p)
     content.addAndMakeVisible (presetController.view.presetBar);
 
     zoom.init (this, &processor->globalSettings, &assets);
+    zoom.button.setTitle ("Zoom");
 
     // Fully painted by paint: nothing behind the editor needs painting first.
     setOpaque (true);
