@@ -8,9 +8,11 @@
 //                             through all of them at the first use of any font)
 //   editorOpen/again          the same in a process that has opened editors before
 //   versionText/<font>        drawing "v1.0.2" at height 12 in a fresh process whose editor fonts
-//                             (the archive's) are already in use: with JUCE's default typeface
-//                             (its first use makes JUCE look through every system font folder)
-//                             and with the archive's Roboto
+//                             (the archive's) are already in use, with JUCE's default typeface
+//                             and with the archive's Roboto: what the default typeface adds to
+//                             the first paint. (JUCE on Linux looks through every system font
+//                             folder at the first use of any font, the archive's included, so
+//                             that look is part of editorOpen either way.)
 //   editorFrame/zoom:Z        one poll with moving levels and correlation and the repaint it
 //                             causes, painted as the window's peer does, without the X server
 //   runningEditor/zoom:Z      10 s of real polls while an audio thread plays music through the
@@ -19,7 +21,7 @@
 //   idleEditor                after the audio stopped and the meters settled: repaints in 2 s
 //   bareTimer                 the reference: an empty 16 ms timer beside an empty window
 //
-// Run build/bench/tovi_editor_bench by hand; figures in the README.
+// Run build/bench/tovi_editor_bench by hand.
 
 #include "editor/ToviAudioProcessorEditor.h"
 #include "engine/ToviAudioProcessor.h"
@@ -331,7 +333,10 @@ namespace
         toviEditor->stopTimer();
         HostWindow window (*editor, false);
         juce::Image pixels (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
-        window.paintEntireComponent (*std::make_unique<juce::Graphics> (pixels), true);
+        {
+            juce::Graphics first (pixels);
+            window.paintEntireComponent (first, true);
+        }
 
         MusicLevels left, right;
         std::mt19937 random (5);

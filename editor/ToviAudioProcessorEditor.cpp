@@ -119,7 +119,7 @@ void ToviAudioProcessorEditor::letGoOfTheMouse()
     {
         auto* held = source.getComponentUnderMouse();
 
-        if (! source.isDragging() || held == nullptr || ! isParentOf (held))
+        if (! source.isDragging() || held == nullptr || ! (held == this || isParentOf (held)))
             continue;
 
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
