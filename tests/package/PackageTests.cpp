@@ -173,10 +173,21 @@ TEST_F (Package, TovirenderFromTheUnpackedRootListsThePackagedPresetsAndRenders)
     ASSERT_EQ (list.exitCode, 0) << list.output;
     EXPECT_TRUE (list.output.contains ("Factory presets: " + usr ("share/Hollbrink/Tovi/Factory Presets").getFullPathName())) << list.output;
 
+    // Every category and preset of the build, listed by its shown name (without the "01_" that
+    // orders the folders and files).
+    const auto shownName = [] (const juce::String& name)
+    {
+        return name.initialSectionContainingOnly ("0123456789").isNotEmpty() && name.containsChar ('_')
+                   ? name.fromFirstOccurrenceOf ("_", false, false) : name;
+    };
     const juce::File built (TOVI_FACTORY_PRESETS_DIR);
     for (const auto& preset : built.findChildFiles (juce::File::findFiles, true, "*.tovipreset"))
-        EXPECT_TRUE (list.output.contains ("  " + preset.getFileNameWithoutExtension() + "\n"))
+    {
+        EXPECT_TRUE (list.output.contains ("\n" + shownName (preset.getParentDirectory().getFileName()) + "\n"))
+            << preset.getParentDirectory().getFileName() << " in\n" << list.output;
+        EXPECT_TRUE (list.output.contains ("  " + shownName (preset.getFileNameWithoutExtension()) + "\n"))
             << preset.getFileNameWithoutExtension() << " in\n" << list.output;
+    }
 
     const TempFolder output;
     const auto demo = output / "demo.wav";

@@ -1,0 +1,13 @@
+# Run by cpack after it has installed the package's files into its staging folder: strips the
+# programs and the plug-in binaries the way Debian strips them. (CPACK_STRIP_FILES strips only
+# installed targets, and the plug-ins are copied as parts of their bundles.)
+file(GLOB_RECURSE plugins "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*.so")
+file(GLOB programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/*")
+foreach(plugin IN LISTS plugins programs)
+    execute_process(
+        COMMAND "${CPACK_TOVI_STRIP}" --strip-unneeded --remove-section=.comment --remove-section=.note "${plugin}"
+        RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "cannot strip ${plugin}")
+    endif()
+endforeach()
