@@ -124,12 +124,12 @@ tovi_bench="${bench_ns[Tovi]}"
 echo
 echo "$seconds s of stereo noise at $rate Hz, median of $runs runs, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-printf '| %-20s | %-42s | %17s | %8s | %17s | %8s |\n' "plug-in" "settings" "lv2apply ns/frame" "vs Tovi" "lv2bench ns/frame" "vs Tovi"
-printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..22})" "$(printf -- '-%.0s' {1..44})" "$(printf -- '-%.0s' {1..19})" \
+printf '| %-20s | %-44s | %17s | %8s | %17s | %8s |\n' "plug-in" "settings" "lv2apply ns/frame" "vs Tovi" "lv2bench ns/frame" "vs Tovi"
+printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..22})" "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1..19})" \
     "$(printf -- '-%.0s' {1..10})" "$(printf -- '-%.0s' {1..19})" "$(printf -- '-%.0s' {1..10})"
 for row in "${peers[@]}"; do
     IFS='|' read -r name uri controls settings <<<"$row"
     a="${apply_ns[$name]}"; b="${bench_ns[$name]}"
-    printf '| %-20s | %-42s | %17s | %8s | %17s | %8s |\n' "$name" "$settings" "${a:-n/a}" "$(ratio "$a" "$tovi_apply")" \
+    printf '| %-20s | %-44s | %17s | %8s | %17s | %8s |\n' "$name" "$settings" "${a:-n/a}" "$(ratio "$a" "$tovi_apply")" \
         "${b:-n/a}" "$(ratio "$b" "$tovi_bench")"
 done

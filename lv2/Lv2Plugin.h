@@ -23,8 +23,10 @@
 //
 // State is the processor's own state record (getStateInformation), stored as one atom:Chunk.
 //
-// Threads: run() is the audio thread and neither allocates nor locks; everything else comes from
-// the host's other threads, never at the same time as run() (LV2's instantiation class).
+// Threads: run() is the audio thread and neither allocates nor locks. The rest comes from the
+// host's other threads and never at the same time as run() (LV2's instantiation class), except
+// save(), which LV2 allows during run(): it only reads the parameters (atomic) and the preset
+// library, as a VST3 host's state call does.
 class Lv2Plugin
 {
 public:

@@ -2,7 +2,9 @@
 # Installs what building Tovi needs on Debian 12, only where it is missing:
 #   - Debian packages (JUCE 7.0.5 modules and CMake package, compilers, test and benchmark
 #     libraries, the SVG renderer, fontconfig, Roboto, Node.js/npm, and for the tests that open
-#     real windows the virtual X server and the file dialogue program JUCE runs on Linux);
+#     real windows the virtual X server and the file dialogue program JUCE runs on Linux; for the
+#     LV2 plug-in its headers and schemas, and for its tests lilv's and sord's command-line tools;
+#     for the Debian package dpkg-shlibdeps and lintian);
 #   - the Overpass font from the npm registry, at the version pinned in assets/fonts, with the
 #     checksums npm and assets/fonts/SHA256SUMS hold.
 # Runs as root, or uses sudo for the package step.
@@ -17,6 +19,8 @@ packages=(
     librsvg2-bin fontconfig fonts-roboto-unhinted
     nodejs npm
     xvfb xauth zenity
+    lv2-dev lilv-utils sordi
+    dpkg-dev lintian
 )
 
 missing=()
