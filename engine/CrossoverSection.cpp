@@ -6,6 +6,17 @@ namespace
 {
     constexpr float pi = 3.14159265358979323846f;
     const float sqrt2 = 2.0f * std::sin (3.0f * pi / 4.0f);
+
+    Int4 lowpassLanes (CrossoverSection::Type type) noexcept
+    {
+        switch (type)
+        {
+            case CrossoverSection::Type::lowpass:    return broadcastInt (-1);
+            case CrossoverSection::Type::highpass:   return broadcastInt (0);
+            case CrossoverSection::Type::lowAndHigh: return Int4 { -1, -1, 0, 0 };
+        }
+        return broadcastInt (0);
+    }
 }
 
 CrossoverCoefficients CrossoverCoefficients::forCutoff (float cutoffHz, float sampleRate) noexcept
@@ -23,8 +34,8 @@ CrossoverCoefficients CrossoverCoefficients::forCutoff (float cutoffHz, float sa
 }
 
 CrossoverSection::CrossoverSection (Type sectionType) noexcept
-    : type (sectionType),
-      m1 (broadcast (sectionType == Type::lowpass ? 2.0f : -2.0f))
+    : isLowpass (lowpassLanes (sectionType)),
+      m1 (select (isLowpass, broadcast (2.0f), broadcast (-2.0f)))
 {
     setSampleRate (44100.0f);
 }
@@ -44,7 +55,7 @@ void CrossoverSection::setCoefficients (float cutoffHz, const CrossoverCoefficie
     cutoff = broadcast (cutoffHz);
     c1 = broadcast (coefficients.c1);
     c2 = broadcast (coefficients.c2);
-    g = broadcast (type == Type::lowpass ? coefficients.lowpassGain : coefficients.highpassGain);
+    g = laneGains (coefficients);
 }
 
 void CrossoverSection::clearState() noexcept

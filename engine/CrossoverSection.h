@@ -15,13 +15,21 @@ struct CrossoverCoefficients
     static CrossoverCoefficients forCutoff (float cutoffHz, float sampleRate) noexcept;
 };
 
-// One second-order section of the crossover, run on four lanes at once in direct form II.
-// Two low-pass sections in series give the fourth-order Linkwitz-Riley low band, two high-pass
-// sections the high band; low plus high is an all-pass.
+// Second-order sections of the crossover, four lanes at once, in direct form II. Two sections in
+// series give a fourth-order Linkwitz-Riley band: two low-pass sections the low band, two
+// high-pass sections the high band; low plus high is an all-pass.
+//
+// A lowAndHigh section runs the low-pass of both channels in lanes 0 and 1 and the high-pass of
+// both channels in lanes 2 and 3, so one section does the work of four single-channel ones.
 class CrossoverSection
 {
 public:
-    enum class Type { lowpass, highpass };
+    enum class Type
+    {
+        lowpass,     // every lane low-pass
+        highpass,    // every lane high-pass
+        lowAndHigh   // lanes 0 and 1 low-pass, lanes 2 and 3 high-pass
+    };
 
     explicit CrossoverSection (Type type) noexcept;
 
@@ -29,6 +37,12 @@ public:
     void setCutoff (float cutoffHz) noexcept;
     void setCoefficients (float cutoffHz, const CrossoverCoefficients& coefficients) noexcept;
     void clearState() noexcept;
+
+    // The output gain of each lane for these coefficients.
+    Float4 laneGains (const CrossoverCoefficients& coefficients) const noexcept
+    {
+        return select (isLowpass, broadcast (coefficients.lowpassGain), broadcast (coefficients.highpassGain));
+    }
 
     Float4 process (Float4 input) noexcept { return process (input, c1, c2, g); }
 
@@ -42,19 +56,15 @@ public:
         return output;
     }
 
-    // Runs one sample with coefficients computed for this section's type.
-    Float4 process (Float4 input, const CrossoverCoefficients& coefficients) noexcept
-    {
-        return process (input, broadcast (coefficients.c1), broadcast (coefficients.c2),
-                        broadcast (type == Type::lowpass ? coefficients.lowpassGain : coefficients.highpassGain));
-    }
+    // True when every lane's state is finite.
+    bool stateIsFinite() const noexcept { return allFinite (s1) && allFinite (s2); }
 
-    Type type;
+    Int4 isLowpass;   // all bits set in the low-pass lanes
 
     // State.
     Float4 w {}, s1 {}, s2 {};
 
-    // Coefficients, the same in every lane.
+    // Coefficients: c1, c2, sampleRate and cutoff are the same in every lane.
     Float4 c1 {}, c2 {}, g {}, m1 {};
     Float4 sampleRate {};
     Float4 cutoff {};

@@ -1,7 +1,48 @@
 #pragma once
 
+#include <cstdint>
+
 // Four float lanes held in one SIMD register (SSE on x86-64, NEON on arm64), with element-wise
-// arithmetic. GCC and Clang both provide this vector type.
+// arithmetic. GCC and Clang both provide this vector type. Comparing two Float4s gives an Int4
+// mask: all bits set in the lanes where the comparison holds, zero elsewhere.
 typedef float Float4 __attribute__ ((vector_size (16)));
+typedef int32_t Int4 __attribute__ ((vector_size (16)));
+typedef float Float2 __attribute__ ((vector_size (8)));
+typedef double Double2 __attribute__ ((vector_size (16)));
 
 inline Float4 broadcast (float value) noexcept { return Float4 { value, value, value, value }; }
+
+inline Int4 broadcastInt (int32_t value) noexcept { return Int4 { value, value, value, value }; }
+
+// The lanes of `ifSet` where `mask` is set, of `ifClear` elsewhere: a choice made with bit
+// operations, never with a conditional jump.
+inline Float4 select (Int4 mask, Float4 ifSet, Float4 ifClear) noexcept
+{
+    return (Float4) ((mask & (Int4) ifSet) | (~mask & (Int4) ifClear));
+}
+
+inline Int4 select (Int4 mask, Int4 ifSet, Int4 ifClear) noexcept
+{
+    return (mask & ifSet) | (~mask & ifClear);
+}
+
+// Lanes 2 and 3 of `x` in lanes 0 and 1 (and still in 2 and 3).
+inline Float4 upperPair (Float4 x) noexcept { return __builtin_shufflevector (x, x, 2, 3, 2, 3); }
+
+inline Float4 absolute (Float4 x) noexcept
+{
+    return (Float4) ((Int4) x & broadcastInt (0x7fffffff));
+}
+
+// Zero in the lanes that are infinite or NaN, the lane's value elsewhere.
+inline Float4 finiteOrZero (Float4 x) noexcept
+{
+    return select (x * 0.0f == broadcast (0.0f), x, Float4 {});
+}
+
+// True when every lane is finite (neither infinite nor NaN).
+inline bool allFinite (Float4 x) noexcept
+{
+    const Int4 finite = x * 0.0f == broadcast (0.0f);
+    return (finite[0] & finite[1] & finite[2] & finite[3]) != 0;
+}

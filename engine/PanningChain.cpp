@@ -26,24 +26,26 @@ void PanningChain::prepare (double hostSampleRate, const ControlValues& controls
 {
     sampleRate = std::max (minimumSampleRate, hostSampleRate);
 
-    leftDelay.reset (sampleRate);
-    rightDelay.reset (sampleRate);
-    leftShelf.clearState();
-    rightShelf.clearState();
-
-    for (auto* section : { &lowpass1, &lowpass2, &highpass1, &highpass2 })
-    {
-        section->clearState();
-        section->setSampleRate ((float) sampleRate);
-    }
+    crossover1.setSampleRate ((float) sampleRate);
+    crossover2.setSampleRate ((float) sampleRate);
+    clearAudioHistory();
 
     snapControls (controls);
+
+    correlationSteps = (int32_t) (0.1 * sampleRate);
+    lastSettingsValid = false;
+}
+
+void PanningChain::clearAudioHistory() noexcept
+{
+    delays.reset (sampleRate);
+    shelves.clearState();
+    crossover1.clearState();
+    crossover2.clearState();
 
     correlationSmoother = RampedValue {};
     correlationSmoother.stepsToTarget = 256;
     correlation = 0.0f;
-    correlationSteps = (int32_t) (0.1 * sampleRate);
-    lastSettingsValid = false;
 }
 
 void PanningChain::setTargets (const ControlValues& controls) noexcept
@@ -69,7 +71,12 @@ void PanningChain::updateSettings (SampleSettings& settings, float pan, float la
 {
     // All four crossover sections share one cutoff, so one tangent serves them all.
     if (! lastSettingsValid || crossoverHz != lastCrossoverHz)
-        settings.crossover = CrossoverCoefficients::forCutoff (crossoverHz, (float) sampleRate);
+    {
+        const auto coefficients = CrossoverCoefficients::forCutoff (crossoverHz, (float) sampleRate);
+        settings.crossoverC1 = broadcast (coefficients.c1);
+        settings.crossoverC2 = broadcast (coefficients.c2);
+        settings.crossoverGains = crossover1.laneGains (coefficients);
+    }
 
     // The shelf corner depends on Rolloff only; the gains on Rolloff and Pan. Panning right
     // darkens the left output, panning left the right output.
@@ -92,15 +99,15 @@ void PanningChain::updateSettings (SampleSettings& settings, float pan, float la
     {
         const auto depth = (double) ControlMapping::shelfDepth (rolloff);
         const double sinW0 = shelfCorner.sinW0, cosW0 = shelfCorner.cosW0;
-        settings.leftShelf = ShelfCoefficients::highShelf (sinW0, cosW0, (float) (1.0 - sides.right * depth));
-        settings.rightShelf = ShelfCoefficients::highShelf (sinW0, cosW0, (float) (1.0 - sides.left * depth));
+        settings.shelves.setLane (0, ShelfCoefficients::highShelf (sinW0, cosW0, (float) (1.0 - sides.right * depth)));
+        settings.shelves.setLane (1, ShelfCoefficients::highShelf (sinW0, cosW0, (float) (1.0 - sides.left * depth)));
     }
 
     // The far side's high band arrives late: by up to the largest delay at full pan.
     const auto rightSquared = (float) sides.right * (float) sides.right;
     const auto leftSquared = (float) sides.left * (float) sides.left;
-    settings.leftDelayMs = (double) (rightSquared * largestDelayMs);
-    settings.rightDelayMs = (double) (leftSquared * largestDelayMs);
+    settings.delayTaps = FractionalDelayLine::Taps::of (delays.tapFor ((double) (rightSquared * largestDelayMs)),
+                                                        delays.tapFor ((double) (leftSquared * largestDelayMs)));
 
     lastPan = pan;
     lastLargestDelayMs = largestDelayMs;
@@ -140,41 +147,82 @@ bool PanningChain::computeSettings (SampleSettings* settings, int numSamples) no
     return true;
 }
 
+template <bool moving>
 void PanningChain::renderChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                                int numSamples, const SampleSettings* settings, int settingsStride,
-                                const std::atomic<bool>& monoListen) noexcept
+                                int numSamples, const SampleSettings* settings, const std::atomic<bool>& monoListen,
+                                const float* earlierCorrelations, int numEarlierCorrelations) noexcept
 {
+    // The filter states live in local copies for the chunk. The output pointers could alias the
+    // members as far as the compiler knows, so working on the members would store and reload
+    // every state for every sample, right inside the filters' feedback loops.
+    CrossoverSection first = crossover1, second = crossover2;
+    ShelfFilter shelf = shelves;
+    auto delay = delays.cursor();
+    CorrelationGlide glide;
+    glide.load (correlationSmoother, correlationSteps, correlation);
+
+    const SampleSettings still = settings[0];
+
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto& s = settings[n * settingsStride];
+        const SampleSettings& s = moving ? settings[n] : still;
 
-        // Band split: lanes hold (left, right, left, left); the last two are spare.
+        // Band split of both channels at once.
         const float xL = inLeft[n];
         const float xR = inRight[n];
-        const Float4 input { xL, xR, xL, xL };
-        const Float4 low = lowpass2.process (lowpass1.process (input, s.crossover), s.crossover);
-        const Float4 high = highpass2.process (highpass1.process (input, s.crossover), s.crossover);
+        const Float4 input { xL, xR, xL, xR };
+        const Float4 half = first.process (input, s.crossoverC1, s.crossoverC2, s.crossoverGains);
+        const Float4 bands = second.process (half, s.crossoverC1, s.crossoverC2, s.crossoverGains);
 
         // The far side's high band: delayed, then darkened; recombined with the low band.
-        const float delayedLeft = leftDelay.process (high[0], s.leftDelayMs);
-        const float delayedRight = rightDelay.process (high[1], s.rightDelayMs);
-        float left = low[0] + leftShelf.process (delayedLeft, s.leftShelf);
-        float right = low[1] + rightShelf.process (delayedRight, s.rightShelf);
+        const Float4 high = upperPair (bands);
+        const Float4 delayed = delay.process (high, s.delayTaps);
+        const Float4 out = bands + shelf.process (delayed, s.shelves);
+        float outL = out[0];
+        float outR = out[1];
 
         if (monoListen.load (std::memory_order_relaxed))
-            left = right = (left + right) * 0.5f;
+            outL = outR = (outL + outR) * 0.5f;
 
-        outLeft[n] = left;
-        outRight[n] = right;
+        outLeft[n] = outL;
+        outRight[n] = outR;
 
-        updateCorrelation (left, right);
+        // Meanwhile the correlation glides over the samples of the chunk before.
+        if (n < numEarlierCorrelations)
+            glide.setTargetAndNext (earlierCorrelations[n]);
     }
+
+    for (int n = numSamples; n < numEarlierCorrelations; ++n)
+        glide.setTargetAndNext (earlierCorrelations[n]);
+
+    crossover1.w = first.w;
+    crossover1.s1 = first.s1;
+    crossover1.s2 = first.s2;
+    crossover2.w = second.w;
+    crossover2.s1 = second.s1;
+    crossover2.s2 = second.s2;
+    shelves.z1 = shelf.z1;
+    shelves.z2 = shelf.z2;
+    delays.writeIndex = delay.writeIndex;
+    glide.store (correlationSmoother, correlation);
 }
 
-void PanningChain::updateCorrelation (float outLeft, float outRight) noexcept
+void PanningChain::glideCorrelation (const float* sampleCorrelations, int numSamples) noexcept
 {
-    correlationSmoother.setTarget (sampleCorrelation (outLeft, outRight), correlationSteps);
-    correlation = correlationSmoother.next();
+    CorrelationGlide glide;
+    glide.load (correlationSmoother, correlationSteps, correlation);
+
+    for (int n = 0; n < numSamples; ++n)
+        glide.setTargetAndNext (sampleCorrelations[n]);
+
+    glide.store (correlationSmoother, correlation);
+}
+
+bool PanningChain::stateIsFinite() const noexcept
+{
+    return crossover1.stateIsFinite() && crossover2.stateIsFinite() && shelves.stateIsFinite()
+           && std::isfinite (correlationSmoother.current) && std::isfinite (correlationSmoother.step)
+           && std::isfinite (correlationSmoother.target);
 }
 
 void PanningChain::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
@@ -182,21 +230,59 @@ void PanningChain::process (const float* inLeft, const float* inRight, float* ou
 {
     SampleSettings settings[chunkSize];
 
+    // The correlation of each chunk's output glides while the next chunk runs through the
+    // filters. The two are independent, so the processor works on both at once instead of
+    // waiting, sample by sample, for the long way from an input sample to its correlation. The
+    // glide still takes the samples in order, so the results are the same.
+    float correlationsA[chunkSize], correlationsB[chunkSize];
+    float* earlier = correlationsA;
+    float* latest = correlationsB;
+    int numEarlier = 0;
+
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const int n = std::min (chunkSize, numSamples - start);
-        const bool moving = computeSettings (settings, n);
-        renderChunk (inLeft + start, inRight + start, outLeft + start, outRight + start, n,
-                     settings, moving ? 1 : 0, monoListen);
+        float* const chunkLeft = outLeft + start;
+        float* const chunkRight = outRight + start;
+
+        if (computeSettings (settings, n))
+            renderChunk<true> (inLeft + start, inRight + start, chunkLeft, chunkRight, n, settings, monoListen, earlier, numEarlier);
+        else
+            renderChunk<false> (inLeft + start, inRight + start, chunkLeft, chunkRight, n, settings, monoListen, earlier, numEarlier);
+
+        for (int i = 0; i < n; ++i)
+            latest[i] = sampleCorrelation (chunkLeft[i], chunkRight[i]);
+
+        std::swap (earlier, latest);
+        numEarlier = n;
     }
+
+    glideCorrelation (earlier, numEarlier);
 
     // The filters keep the coefficients of the last sample.
     if (lastSettingsValid)
     {
-        for (auto* section : { &lowpass1, &lowpass2, &highpass1, &highpass2 })
-            section->setCoefficients (lastCrossoverHz, lastSettings.crossover);
+        for (auto* section : { &crossover1, &crossover2 })
+        {
+            section->cutoff = broadcast (lastCrossoverHz);
+            section->c1 = lastSettings.crossoverC1;
+            section->c2 = lastSettings.crossoverC2;
+            section->g = lastSettings.crossoverGains;
+        }
 
-        leftShelf.coefficients = lastSettings.leftShelf;
-        rightShelf.coefficients = lastSettings.rightShelf;
+        shelves.coefficients = lastSettings.shelves;
+    }
+
+    // Infinities or NaNs that reached the filters would stay there for good. One check per block
+    // finds them: a non-finite output also leaves the correlation's glide non-finite.
+    if (! stateIsFinite())
+    {
+        clearAudioHistory();
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            outLeft[n] = std::isfinite (outLeft[n]) ? outLeft[n] : 0.0f;
+            outRight[n] = std::isfinite (outRight[n]) ? outRight[n] : 0.0f;
+        }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Float4.h"
+
 // Coefficients of a biquad, already divided by a0.
 struct ShelfCoefficients
 {
@@ -11,36 +13,58 @@ struct ShelfCoefficients
     static ShelfCoefficients highShelf (double sinW0, double cosW0, float gain) noexcept;
 };
 
-// High shelf that darkens the far side's high band, run in transposed direct form II. Outputs
+// High shelves that darken the far side's high band, one per lane, run side by side in transposed
+// direct form II: the chain uses lane 0 for the left output and lane 1 for the right. Outputs
 // within 1e-8 of zero are flushed to exactly zero so that a decaying tail never reaches subnormal
 // numbers.
 class ShelfFilter
 {
 public:
-    void setHighShelf (double sinW0, double cosW0, float gain) noexcept
+    // Each coefficient holds one value per lane.
+    struct LaneCoefficients
     {
-        coefficients = ShelfCoefficients::highShelf (sinW0, cosW0, gain);
+        Float4 b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
+
+        void setLane (int lane, const ShelfCoefficients& c) noexcept
+        {
+            b0[lane] = c.b0;
+            b1[lane] = c.b1;
+            b2[lane] = c.b2;
+            a1[lane] = c.a1;
+            a2[lane] = c.a2;
+        }
+    };
+
+    void setHighShelf (int lane, double sinW0, double cosW0, float gain) noexcept
+    {
+        coefficients.setLane (lane, ShelfCoefficients::highShelf (sinW0, cosW0, gain));
     }
 
-    float process (float x) noexcept { return process (x, coefficients); }
+    Float4 process (Float4 x) noexcept { return process (x, coefficients); }
 
     // Runs one sample with the given coefficients instead of the stored ones.
-    float process (float x, const ShelfCoefficients& c) noexcept
+    Float4 process (Float4 x, const LaneCoefficients& c) noexcept
     {
-        float y = c.b0 * x + z1;
-
-        if (y >= -flushThreshold && y <= flushThreshold)
-            y = 0.0f;
-
+        const Float4 y = flushTiny (c.b0 * x + z1);
         z1 = c.b1 * x - c.a1 * y + z2;
         z2 = c.b2 * x - c.a2 * y;
         return y;
     }
 
-    void clearState() noexcept { z1 = z2 = 0.0f; }
+    // Zero in the lanes where |y| <= flushThreshold, y elsewhere. Audio falls on either side at
+    // random, so this is a bit mask rather than a conditional jump that the processor would
+    // mispredict about half the time.
+    static Float4 flushTiny (Float4 y) noexcept
+    {
+        return select (absolute (y) > broadcast (flushThreshold), y, Float4 {});
+    }
+
+    void clearState() noexcept { z1 = z2 = Float4 {}; }
+
+    bool stateIsFinite() const noexcept { return allFinite (z1) && allFinite (z2); }
 
     static constexpr float flushThreshold = 1.0e-8f;
 
-    ShelfCoefficients coefficients;
-    float z1 = 0.0f, z2 = 0.0f;
+    LaneCoefficients coefficients;
+    Float4 z1 {}, z2 {};
 };
