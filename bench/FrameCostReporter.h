@@ -13,9 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace bench
 {
@@ -80,4 +83,24 @@ namespace bench
         std::map<std::string, double> nsPerFrame;
         std::map<std::string, int> repetitions;
     };
+
+    // Runs the benchmarks the command line selects with the reporter above, three repetitions of
+    // each unless the command line says otherwise.
+    inline int runBenchmarks (int argc, char** argv)
+    {
+        std::vector<char*> arguments (argv, argv + argc);
+        char defaultRepetitions[] = "--benchmark_repetitions=3";
+        const bool repetitionsGiven = std::any_of (arguments.begin(), arguments.end(), [] (const char* a)
+                                                   { return std::strncmp (a, "--benchmark_repetitions", 23) == 0; });
+        if (! repetitionsGiven)
+            arguments.push_back (defaultRepetitions);
+
+        int count = (int) arguments.size();
+        arguments.push_back (nullptr);
+        benchmark::Initialize (&count, arguments.data());
+        FrameCostReporter reporter;
+        benchmark::RunSpecifiedBenchmarks (&reporter);
+        benchmark::Shutdown();
+        return 0;
+    }
 }

@@ -46,17 +46,13 @@ namespace
     }
 }
 
-BENCHMARK_CAPTURE (processBlock, steady, false, AudioFeed::Kind::noise)->Repetitions (3);
-BENCHMARK_CAPTURE (processBlock, steadyRepeating, false, AudioFeed::Kind::repeatingBlock)->Repetitions (3);
-BENCHMARK_CAPTURE (referenceChain, steady, false)->Repetitions (3);
-BENCHMARK_CAPTURE (processBlock, automation, true, AudioFeed::Kind::noise)->Repetitions (3);
-BENCHMARK_CAPTURE (referenceChain, automation, true)->Repetitions (3);
+BENCHMARK_CAPTURE (processBlock, steady, false, AudioFeed::Kind::noise);
+BENCHMARK_CAPTURE (processBlock, steadyRepeating, false, AudioFeed::Kind::repeatingBlock);
+BENCHMARK_CAPTURE (referenceChain, steady, false);
+BENCHMARK_CAPTURE (processBlock, automation, true, AudioFeed::Kind::noise);
+BENCHMARK_CAPTURE (referenceChain, automation, true);
 
 int main (int argc, char** argv)
 {
-    benchmark::Initialize (&argc, argv);
-    bench::FrameCostReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks (argc, argv);
 }

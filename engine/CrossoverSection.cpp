@@ -19,11 +19,28 @@ namespace
     }
 }
 
-CrossoverCoefficients CrossoverCoefficients::forCutoff (float cutoffHz, float sampleRate) noexcept
+Float4 CrossoverCoefficients::tangent (Float4 x) noexcept
 {
-    const float k = std::tan (pi * cutoffHz / sampleRate);
-    const float kSquared = k * k;
-    const float d = kSquared + sqrt2 * k + 1.0f;
+    const auto half = [] (Double2 t) noexcept
+    {
+        const Double2 t2 = t * t;
+        const Double2 series = 1.0 / 3.0 + t2 * (2.0 / 15.0 + t2 * (17.0 / 315.0 + t2 * (62.0 / 2835.0 + t2 * (1382.0 / 155925.0
+                               + t2 * (21844.0 / 6081075.0 + t2 * (929569.0 / 638512875.0))))));
+        return t + t * t2 * series;
+    };
+
+    const Double2 low = half (__builtin_convertvector (__builtin_shufflevector (x, x, 0, 1), Double2));
+    const Double2 high = half (__builtin_convertvector (__builtin_shufflevector (x, x, 2, 3), Double2));
+    const Float2 lowRounded = __builtin_convertvector (low, Float2);
+    const Float2 highRounded = __builtin_convertvector (high, Float2);
+    return __builtin_shufflevector (lowRounded, highRounded, 0, 1, 2, 3);
+}
+
+CrossoverCoefficients CrossoverCoefficients::forCutoffs (Float4 cutoffHz, float sampleRate) noexcept
+{
+    const Float4 k = tangent (pi * cutoffHz / sampleRate);
+    const Float4 kSquared = k * k;
+    const Float4 d = kSquared + sqrt2 * k + 1.0f;
 
     CrossoverCoefficients result;
     result.c1 = 2.0f * (1.0f - kSquared) / d;
@@ -47,15 +64,15 @@ void CrossoverSection::setSampleRate (float newSampleRate) noexcept
 
 void CrossoverSection::setCutoff (float cutoffHz) noexcept
 {
-    setCoefficients (cutoffHz, CrossoverCoefficients::forCutoff (cutoffHz, sampleRate[0]));
+    setCoefficients (cutoffHz, CrossoverCoefficients::forCutoffs (broadcast (cutoffHz), sampleRate[0]));
 }
 
-void CrossoverSection::setCoefficients (float cutoffHz, const CrossoverCoefficients& coefficients) noexcept
+void CrossoverSection::setCoefficients (float cutoffHz, const CrossoverCoefficients& coefficients, int lane) noexcept
 {
     cutoff = broadcast (cutoffHz);
-    c1 = broadcast (coefficients.c1);
-    c2 = broadcast (coefficients.c2);
-    g = laneGains (coefficients);
+    c1 = broadcast (coefficients.c1[lane]);
+    c2 = broadcast (coefficients.c2[lane]);
+    g = laneGains (coefficients, lane);
 }
 
 void CrossoverSection::clearState() noexcept

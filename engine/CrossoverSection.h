@@ -2,17 +2,24 @@
 
 #include "engine/Float4.h"
 
-// Coefficients of one second-order Butterworth section (Q = 1/sqrt 2), bilinear transform with
-// prewarping. Low-pass and high-pass sections at the same cutoff share the feedback coefficients
-// and differ in their output gain and middle numerator tap, so one tangent serves all of them.
+// Coefficients of second-order Butterworth sections (Q = 1/sqrt 2), bilinear transform with
+// prewarping, for four cutoffs at once: lane i holds the coefficients for the cutoff in lane i.
+// Low-pass and high-pass sections at the same cutoff share the feedback coefficients and differ
+// in their output gain and middle numerator tap, so one tangent serves all of them.
 struct CrossoverCoefficients
 {
-    float c1 = 0.0f;        // feedback of the previous state
-    float c2 = 0.0f;        // feedback of the state before that
-    float lowpassGain = 0.0f;
-    float highpassGain = 0.0f;
+    Float4 c1 {};        // feedback of the previous state
+    Float4 c2 {};        // feedback of the state before that
+    Float4 lowpassGain {};
+    Float4 highpassGain {};
 
-    static CrossoverCoefficients forCutoff (float cutoffHz, float sampleRate) noexcept;
+    // `cutoffHz` from 0 to a tenth of `sampleRate` (the crossover spans 50 to 1050 Hz, at 44100 Hz
+    // and above).
+    static CrossoverCoefficients forCutoffs (Float4 cutoffHz, float sampleRate) noexcept;
+
+    // tan x for 0 <= x <= 0.32, accurate to float precision: the prewarping tangent of cutoffs up
+    // to a tenth of the sample rate.
+    static Float4 tangent (Float4 x) noexcept;
 };
 
 // Second-order sections of the crossover, four lanes at once, in direct form II. Two sections in
@@ -35,13 +42,14 @@ public:
 
     void setSampleRate (float sampleRate) noexcept;
     void setCutoff (float cutoffHz) noexcept;
-    void setCoefficients (float cutoffHz, const CrossoverCoefficients& coefficients) noexcept;
+    // Takes the coefficients in lane `lane` of `coefficients`, computed for `cutoffHz`.
+    void setCoefficients (float cutoffHz, const CrossoverCoefficients& coefficients, int lane = 0) noexcept;
     void clearState() noexcept;
 
-    // The output gain of each lane for these coefficients.
-    Float4 laneGains (const CrossoverCoefficients& coefficients) const noexcept
+    // The output gain of each lane for the coefficients in lane `lane` of `coefficients`.
+    Float4 laneGains (const CrossoverCoefficients& coefficients, int lane = 0) const noexcept
     {
-        return select (isLowpass, broadcast (coefficients.lowpassGain), broadcast (coefficients.highpassGain));
+        return select (isLowpass, broadcast (coefficients.lowpassGain[lane]), broadcast (coefficients.highpassGain[lane]));
     }
 
     Float4 process (Float4 input) noexcept { return process (input, c1, c2, g); }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 // Four float lanes held in one SIMD register (SSE on x86-64, NEON on arm64), with element-wise
 // arithmetic. GCC and Clang both provide this vector type. Comparing two Float4s gives an Int4
@@ -24,6 +29,25 @@ inline Float4 select (Int4 mask, Float4 ifSet, Float4 ifClear) noexcept
 inline Int4 select (Int4 mask, Int4 ifSet, Int4 ifClear) noexcept
 {
     return (mask & ifSet) | (~mask & ifClear);
+}
+
+// Square roots of every lane, correctly rounded like std::sqrt, several lanes per instruction.
+inline Float4 squareRoot (Float4 x) noexcept
+{
+#if defined (__SSE2__)
+    return (Float4) _mm_sqrt_ps ((__m128) x);
+#else
+    return Float4 { std::sqrt (x[0]), std::sqrt (x[1]), std::sqrt (x[2]), std::sqrt (x[3]) };
+#endif
+}
+
+inline Double2 squareRoot (Double2 x) noexcept
+{
+#if defined (__SSE2__)
+    return (Double2) _mm_sqrt_pd ((__m128d) x);
+#else
+    return Double2 { std::sqrt (x[0]), std::sqrt (x[1]) };
+#endif
 }
 
 // Lanes 2 and 3 of `x` in lanes 0 and 1 (and still in 2 and 3).

@@ -66,85 +66,125 @@ void PanningChain::snapControls (const ControlValues& controls) noexcept
     crossoverSmoother.reset (ControlMapping::crossoverHz (controls.crossover));
 }
 
-void PanningChain::updateSettings (SampleSettings& settings, float pan, float largestDelayMs, float rolloff,
-                                   float crossoverHz) noexcept
-{
-    // All four crossover sections share one cutoff, so one tangent serves them all.
-    if (! lastSettingsValid || crossoverHz != lastCrossoverHz)
-    {
-        const auto coefficients = CrossoverCoefficients::forCutoff (crossoverHz, (float) sampleRate);
-        settings.crossoverC1 = broadcast (coefficients.c1);
-        settings.crossoverC2 = broadcast (coefficients.c2);
-        settings.crossoverGains = crossover1.laneGains (coefficients);
-    }
-
-    // The shelf corner depends on Rolloff only; the gains on Rolloff and Pan. Panning right
-    // darkens the left output, panning left the right output.
-    if (! lastSettingsValid || rolloff != lastRolloff)
-    {
-        const float cornerHz = ControlMapping::shelfCornerHz (rolloff);
-        const double w0 = twoPi * (double) std::max (cornerHz, 2.0f) / sampleRate;
-
-        if (lastSettingsValid && ! freshCorner)
-            shelfCorner.moveTo (w0);
-        else
-            shelfCorner.setExactly (w0);
-
-        freshCorner = false;
-    }
-
-    const auto sides = SideAmounts::forPan (pan);
-
-    if (! lastSettingsValid || rolloff != lastRolloff || pan != lastPan)
-    {
-        const auto depth = (double) ControlMapping::shelfDepth (rolloff);
-        const double sinW0 = shelfCorner.sinW0, cosW0 = shelfCorner.cosW0;
-        settings.shelves.setLane (0, ShelfCoefficients::highShelf (sinW0, cosW0, (float) (1.0 - sides.right * depth)));
-        settings.shelves.setLane (1, ShelfCoefficients::highShelf (sinW0, cosW0, (float) (1.0 - sides.left * depth)));
-    }
-
-    // The far side's high band arrives late: by up to the largest delay at full pan.
-    const auto rightSquared = (float) sides.right * (float) sides.right;
-    const auto leftSquared = (float) sides.left * (float) sides.left;
-    settings.delayTaps = FractionalDelayLine::Taps::of (delays.tapFor ((double) (rightSquared * largestDelayMs)),
-                                                        delays.tapFor ((double) (leftSquared * largestDelayMs)));
-
-    lastPan = pan;
-    lastLargestDelayMs = largestDelayMs;
-    lastRolloff = rolloff;
-    lastCrossoverHz = crossoverHz;
-    lastSettingsValid = true;
-}
-
 bool PanningChain::computeSettings (SampleSettings* settings, int numSamples) noexcept
 {
-    // A smoother that is not gliding returns its target for every sample.
-    const bool still = lastSettingsValid
-                       && ! panSmoother.isGliding() && panSmoother.target == lastPan
-                       && ! sizeSmoother.isGliding() && sizeSmoother.target == lastLargestDelayMs
-                       && ! rolloffSmoother.isGliding() && rolloffSmoother.target == lastRolloff
-                       && ! crossoverSmoother.isGliding() && crossoverSmoother.target == lastCrossoverHz;
+    // A smoother that is not gliding returns its target for every sample, so a control whose
+    // target is the value the settings were last computed for stays where it is.
+    const bool panStill = lastSettingsValid && ! panSmoother.isGliding() && panSmoother.target == lastPan;
+    const bool sizeStill = lastSettingsValid && ! sizeSmoother.isGliding() && sizeSmoother.target == lastLargestDelayMs;
+    const bool rolloffStill = lastSettingsValid && ! rolloffSmoother.isGliding() && rolloffSmoother.target == lastRolloff;
+    const bool crossoverStill = lastSettingsValid && ! crossoverSmoother.isGliding()
+                                && crossoverSmoother.target == lastCrossoverHz;
 
-    if (still)
+    if (panStill && sizeStill && rolloffStill && crossoverStill)
     {
         settings[0] = lastSettings;
         return false;
     }
 
-    // Each chunk starts from a freshly evaluated corner.
-    freshCorner = true;
+    // The controls of every sample of the chunk, then what depends on them, one stage at a
+    // time: each stage is a short loop that the processor runs several samples at once.
+    ChunkControls controls;
 
     for (int n = 0; n < numSamples; ++n)
     {
-        const float pan = panSmoother.next();
-        const float largestDelayMs = sizeSmoother.next();
-        const float rolloff = rolloffSmoother.next();
-        const float crossoverHz = crossoverSmoother.next();
-        updateSettings (lastSettings, pan, largestDelayMs, rolloff, crossoverHz);
-        settings[n] = lastSettings;
+        controls.pan[n] = panSmoother.next();
+        controls.largestDelayMs[n] = sizeSmoother.next();
+        controls.rolloff[n] = rolloffSmoother.next();
+        controls.crossoverHz[n] = crossoverSmoother.next();
     }
 
+    if (crossoverStill)
+        for (int n = 0; n < numSamples; ++n)
+            settings[n].setCrossover (lastSettings);
+    else
+        computeCrossoverSettings (controls.crossoverHz, settings, numSamples);
+
+    if (panStill && rolloffStill)
+        for (int n = 0; n < numSamples; ++n)
+            settings[n].shelves = lastSettings.shelves;
+    else
+        computeShelfSettings (controls.pan, controls.rolloff, ! rolloffStill, settings, numSamples);
+
+    if (panStill && sizeStill)
+        for (int n = 0; n < numSamples; ++n)
+            settings[n].delayTaps = lastSettings.delayTaps;
+    else
+        computeDelaySettings (controls.pan, controls.largestDelayMs, settings, numSamples);
+
+    const int last = numSamples - 1;
+    lastSettings = settings[last];
+    lastPan = controls.pan[last];
+    lastLargestDelayMs = controls.largestDelayMs[last];
+    lastRolloff = controls.rolloff[last];
+    lastCrossoverHz = controls.crossoverHz[last];
+    lastSettingsValid = true;
     return true;
+}
+
+void PanningChain::computeCrossoverSettings (float* crossoverHz, SampleSettings* settings, int numSamples) const noexcept
+{
+    // All four sections share one cutoff; four samples' coefficients come out at once. The
+    // lanes past the end of the chunk repeat its last cutoff and are not used.
+    for (int n = numSamples; n % 4 != 0; ++n)
+        crossoverHz[n] = crossoverHz[numSamples - 1];
+
+    for (int start = 0; start < numSamples; start += 4)
+    {
+        const Float4 cutoffs { crossoverHz[start], crossoverHz[start + 1], crossoverHz[start + 2], crossoverHz[start + 3] };
+        const auto coefficients = CrossoverCoefficients::forCutoffs (cutoffs, (float) sampleRate);
+
+        for (int lane = 0; lane < 4 && start + lane < numSamples; ++lane)
+        {
+            auto& s = settings[start + lane];
+            s.crossoverC1 = broadcast (coefficients.c1[lane]);
+            s.crossoverC2 = broadcast (coefficients.c2[lane]);
+            s.crossoverGains = crossover1.laneGains (coefficients, lane);
+        }
+    }
+}
+
+void PanningChain::computeShelfSettings (const float* pan, const float* rolloff, bool rolloffMoves,
+                                         SampleSettings* settings, int numSamples) noexcept
+{
+    const double radiansPerHz = twoPi / sampleRate;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        // The corner depends on Rolloff only. While it glides, each chunk starts from a freshly
+        // evaluated corner and rotates it from sample to sample.
+        if (rolloffMoves)
+        {
+            const float cornerHz = ControlMapping::shelfCornerHz (rolloff[n]);
+            const double w0 = (double) std::max (cornerHz, 2.0f) * radiansPerHz;
+
+            if (n == 0)
+                shelfCorner.setExactly (w0);
+            else
+                shelfCorner.moveTo (w0);
+        }
+
+        // Panning right darkens the left output, panning left the right output.
+        const auto sides = SideAmounts::forPan (pan[n]);
+        const auto depth = (double) ControlMapping::shelfDepth (rolloff[n]);
+        settings[n].shelves = ShelfFilter::LaneCoefficients::highShelves (shelfCorner.sinW0, shelfCorner.cosW0,
+                                                                          (float) (1.0 - sides.right * depth),
+                                                                          (float) (1.0 - sides.left * depth));
+    }
+}
+
+void PanningChain::computeDelaySettings (const float* pan, const float* largestDelayMs, SampleSettings* settings,
+                                         int numSamples) const noexcept
+{
+    // The far side's high band arrives late: by up to the largest delay at full pan.
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto sides = SideAmounts::forPan (pan[n]);
+        const auto rightSquared = (float) sides.right * (float) sides.right;
+        const auto leftSquared = (float) sides.left * (float) sides.left;
+        settings[n].delayTaps = FractionalDelayLine::Taps::of (delays.tapFor ((double) (rightSquared * largestDelayMs[n])),
+                                                               delays.tapFor ((double) (leftSquared * largestDelayMs[n])));
+    }
 }
 
 template <bool moving>

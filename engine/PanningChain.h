@@ -72,6 +72,13 @@ private:
         Float4 crossoverC1 {}, crossoverC2 {}, crossoverGains {};
         ShelfFilter::LaneCoefficients shelves;
         FractionalDelayLine::Taps delayTaps;            // delays of the high band, per side
+
+        void setCrossover (const SampleSettings& other) noexcept
+        {
+            crossoverC1 = other.crossoverC1;
+            crossoverC2 = other.crossoverC2;
+            crossoverGains = other.crossoverGains;
+        }
     };
 
     // Samples are processed in chunks: first the settings of every sample of the chunk (the
@@ -79,11 +86,24 @@ private:
     // filters. Keeping the two apart lets the processor overlap the expensive maths.
     static constexpr int chunkSize = 32;
 
+    // The smoothed controls of every sample of a chunk.
+    struct ChunkControls
+    {
+        float pan[chunkSize], largestDelayMs[chunkSize], rolloff[chunkSize], crossoverHz[chunkSize];
+    };
+
     // Advances the smoothers over `numSamples` samples and fills `settings` for each. Returns
     // false when the controls are still, in which case only settings[0] is filled and holds for
     // every sample.
     bool computeSettings (SampleSettings* settings, int numSamples) noexcept;
-    void updateSettings (SampleSettings& settings, float pan, float largestDelayMs, float rolloff, float crossoverHz) noexcept;
+
+    // The stages of computeSettings, each for every sample of a chunk. The crossover's stage
+    // pads `crossoverHz` to a multiple of four samples.
+    void computeCrossoverSettings (float* crossoverHz, SampleSettings* settings, int numSamples) const noexcept;
+    void computeShelfSettings (const float* pan, const float* rolloff, bool rolloffMoves, SampleSettings* settings,
+                               int numSamples) noexcept;
+    void computeDelaySettings (const float* pan, const float* largestDelayMs, SampleSettings* settings,
+                               int numSamples) const noexcept;
 
     // Runs the audio of one chunk through the filters. With `moving` each sample has its own
     // settings; otherwise settings[0] holds for the whole chunk. Alongside, the correlation
@@ -107,7 +127,6 @@ private:
     float lastPan = 0.0f, lastLargestDelayMs = 0.0f, lastRolloff = 0.0f, lastCrossoverHz = 0.0f;
     bool lastSettingsValid = false;
     ShelfCorner shelfCorner;
-    bool freshCorner = true;
     int32_t correlationSteps = 4410;
 };
 

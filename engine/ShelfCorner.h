@@ -30,9 +30,12 @@ public:
             return;
         }
 
+        // The series of sin d and cos d, with the divisions by constants written as products:
+        // a division would be the slowest step of a glide's sample.
+        constexpr double sixth = 1.0 / 6.0, twentieth = 1.0 / 20.0, twelfth = 1.0 / 12.0, thirtieth = 1.0 / 30.0;
         const double d2 = d * d;
-        const double sinD = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0));
-        const double cosD = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0));
+        const double sinD = d * (1.0 - d2 * sixth * (1.0 - d2 * twentieth));
+        const double cosD = 1.0 - d2 * 0.5 * (1.0 - d2 * twelfth * (1.0 - d2 * thirtieth));
         const double s = sinW0 * cosD + cosW0 * sinD;
         const double c = cosW0 * cosD - sinW0 * sinD;
         sinW0 = s;

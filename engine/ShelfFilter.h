@@ -25,6 +25,10 @@ public:
     {
         Float4 b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
 
+        // The high shelves of lanes 0 and 1 for one corner, each with its own gain, computed side
+        // by side (lanes 2 and 3 zero).
+        static LaneCoefficients highShelves (double sinW0, double cosW0, float gain0, float gain1) noexcept;
+
         void setLane (int lane, const ShelfCoefficients& c) noexcept
         {
             b0[lane] = c.b0;

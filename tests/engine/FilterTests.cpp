@@ -76,6 +76,28 @@ TEST (CrossoverSection, LanesAreIndependent)
     }
 }
 
+TEST (CrossoverSection, TangentIsTheNearestFloat)
+{
+    // The prewarping tangent for cutoffs up to a tenth of the sample rate is the float nearest to
+    // the true tangent: one unit in the last place of it would move the lowest crossovers' poles
+    // measurably (see the reference chain). Checked against the double-precision tangent, rounded.
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> argument (0.0f, 0.32f);
+    int nearest = 0, count = 0;
+
+    for (int i = 0; i < 400000; ++i)
+    {
+        const float x = i < 200 ? 0.0016f * (float) i : argument (rng);
+        const float expected = (float) std::tan ((double) x);
+        const float k = CrossoverCoefficients::tangent (broadcast (x))[0];
+        ASSERT_LE (std::abs (k - expected), std::nextafter (expected, 1.0f) - expected) << x;
+        nearest += k == expected ? 1 : 0;
+        ++count;
+    }
+
+    EXPECT_GE (nearest, count - 4);
+}
+
 TEST (CrossoverSection, LowAndHighLanesMatchSeparateSections)
 {
     // One section holding the low-pass of both channels in lanes 0 and 1 and the high-pass in
