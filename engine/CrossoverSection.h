@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/Float4.h"
+#include "engine/InstructionSets.h"
+
+#include <cmath>
 
 // Coefficients of second-order Butterworth sections (Q = 1/sqrt 2), bilinear transform with
 // prewarping, for four cutoffs at once: lane i holds the coefficients for the cutoff in lane i.
@@ -16,6 +19,9 @@ struct CrossoverCoefficients
     // `cutoffHz` from 0 to a tenth of `sampleRate` (the crossover spans 50 to 1050 Hz, at 44100 Hz
     // and above).
     static CrossoverCoefficients forCutoffs (Float4 cutoffHz, float sampleRate) noexcept;
+
+    static constexpr float pi = 3.14159265358979323846f;
+    static inline const float sqrt2 = 2.0f * std::sin (3.0f * pi / 4.0f);   // 1.4142135
 
     // tan x for 0 <= x <= 0.32, accurate to float precision: the prewarping tangent of cutoffs up
     // to a tenth of the sample rate.
@@ -77,3 +83,34 @@ public:
     Float4 sampleRate {};
     Float4 cutoff {};
 };
+
+TOVI_INLINE_INTO_CALLER Float4 CrossoverCoefficients::tangent (Float4 x) noexcept
+{
+    const auto half = [] (Double2 t) noexcept
+    {
+        const Double2 t2 = t * t;
+        const Double2 series = 1.0 / 3.0 + t2 * (2.0 / 15.0 + t2 * (17.0 / 315.0 + t2 * (62.0 / 2835.0 + t2 * (1382.0 / 155925.0
+                               + t2 * (21844.0 / 6081075.0 + t2 * (929569.0 / 638512875.0))))));
+        return t + t * t2 * series;
+    };
+
+    const Double2 low = half (__builtin_convertvector (__builtin_shufflevector (x, x, 0, 1), Double2));
+    const Double2 high = half (__builtin_convertvector (__builtin_shufflevector (x, x, 2, 3), Double2));
+    const Float2 lowRounded = __builtin_convertvector (low, Float2);
+    const Float2 highRounded = __builtin_convertvector (high, Float2);
+    return __builtin_shufflevector (lowRounded, highRounded, 0, 1, 2, 3);
+}
+
+TOVI_INLINE_INTO_CALLER CrossoverCoefficients CrossoverCoefficients::forCutoffs (Float4 cutoffHz, float sampleRate) noexcept
+{
+    const Float4 k = tangent (CrossoverCoefficients::pi * cutoffHz / sampleRate);
+    const Float4 kSquared = k * k;
+    const Float4 d = kSquared + CrossoverCoefficients::sqrt2 * k + 1.0f;
+
+    CrossoverCoefficients result;
+    result.c1 = 2.0f * (1.0f - kSquared) / d;
+    result.c2 = -(kSquared - CrossoverCoefficients::sqrt2 * k + 1.0f) / d;
+    result.lowpassGain = kSquared / d;
+    result.highpassGain = 1.0f / d;
+    return result;
+}

@@ -50,18 +50,22 @@ inline Double2 squareRoot (Double2 x) noexcept
 #endif
 }
 
+// The two lanes rounded to float, in lanes 0 and 1 (lanes 2 and 3 zero).
+inline Float4 toFloatLanes (Double2 x) noexcept
+{
+#if defined (__SSE2__)
+    return (Float4) _mm_cvtpd_ps ((__m128d) x);
+#else
+    return Float4 { (float) x[0], (float) x[1], 0.0f, 0.0f };
+#endif
+}
+
 // Lanes 2 and 3 of `x` in lanes 0 and 1 (and still in 2 and 3).
 inline Float4 upperPair (Float4 x) noexcept { return __builtin_shufflevector (x, x, 2, 3, 2, 3); }
 
 inline Float4 absolute (Float4 x) noexcept
 {
     return (Float4) ((Int4) x & broadcastInt (0x7fffffff));
-}
-
-// Zero in the lanes that are infinite or NaN, the lane's value elsewhere.
-inline Float4 finiteOrZero (Float4 x) noexcept
-{
-    return select (x * 0.0f == broadcast (0.0f), x, Float4 {});
 }
 
 // True when every lane is finite (neither infinite nor NaN).

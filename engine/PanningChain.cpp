@@ -66,7 +66,7 @@ void PanningChain::snapControls (const ControlValues& controls) noexcept
     crossoverSmoother.reset (ControlMapping::crossoverHz (controls.crossover));
 }
 
-bool PanningChain::computeSettings (SampleSettings* settings, int numSamples) noexcept
+TOVI_INLINE_INTO_CALLER bool PanningChain::computeSettings (SampleSettings* settings, int numSamples) noexcept
 {
     // A smoother that is not gliding returns its target for every sample, so a control whose
     // target is the value the settings were last computed for stays where it is.
@@ -122,7 +122,7 @@ bool PanningChain::computeSettings (SampleSettings* settings, int numSamples) no
     return true;
 }
 
-void PanningChain::computeCrossoverSettings (float* crossoverHz, SampleSettings* settings, int numSamples) const noexcept
+TOVI_INLINE_INTO_CALLER void PanningChain::computeCrossoverSettings (float* crossoverHz, SampleSettings* settings, int numSamples) const noexcept
 {
     // All four sections share one cutoff; four samples' coefficients come out at once. The
     // lanes past the end of the chunk repeat its last cutoff and are not used.
@@ -144,7 +144,7 @@ void PanningChain::computeCrossoverSettings (float* crossoverHz, SampleSettings*
     }
 }
 
-void PanningChain::computeShelfSettings (const float* pan, const float* rolloff, bool rolloffMoves,
+TOVI_INLINE_INTO_CALLER void PanningChain::computeShelfSettings (const float* pan, const float* rolloff, bool rolloffMoves,
                                          SampleSettings* settings, int numSamples) noexcept
 {
     const double radiansPerHz = twoPi / sampleRate;
@@ -173,7 +173,7 @@ void PanningChain::computeShelfSettings (const float* pan, const float* rolloff,
     }
 }
 
-void PanningChain::computeDelaySettings (const float* pan, const float* largestDelayMs, SampleSettings* settings,
+TOVI_INLINE_INTO_CALLER void PanningChain::computeDelaySettings (const float* pan, const float* largestDelayMs, SampleSettings* settings,
                                          int numSamples) const noexcept
 {
     // The far side's high band arrives late: by up to the largest delay at full pan.
@@ -188,7 +188,7 @@ void PanningChain::computeDelaySettings (const float* pan, const float* largestD
 }
 
 template <bool moving>
-void PanningChain::renderChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+TOVI_INLINE_INTO_CALLER void PanningChain::renderChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                                 int numSamples, const SampleSettings* settings, const std::atomic<bool>& monoListen,
                                 const float* earlierCorrelations, int numEarlierCorrelations) noexcept
 {
@@ -247,7 +247,7 @@ void PanningChain::renderChunk (const float* inLeft, const float* inRight, float
     glide.store (correlationSmoother, correlation);
 }
 
-void PanningChain::glideCorrelation (const float* sampleCorrelations, int numSamples) noexcept
+TOVI_INLINE_INTO_CALLER void PanningChain::glideCorrelation (const float* sampleCorrelations, int numSamples) noexcept
 {
     CorrelationGlide glide;
     glide.load (correlationSmoother, correlationSteps, correlation);
@@ -265,7 +265,7 @@ bool PanningChain::stateIsFinite() const noexcept
            && std::isfinite (correlationSmoother.target);
 }
 
-void PanningChain::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+TOVI_FOR_EACH_INSTRUCTION_SET void PanningChain::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                             int numSamples, const std::atomic<bool>& monoListen) noexcept
 {
     SampleSettings settings[chunkSize];
