@@ -14,6 +14,7 @@ typedef float Float4 __attribute__ ((vector_size (16)));
 typedef int32_t Int4 __attribute__ ((vector_size (16)));
 typedef float Float2 __attribute__ ((vector_size (8)));
 typedef double Double2 __attribute__ ((vector_size (16)));
+typedef double Double4 __attribute__ ((vector_size (32)));   // one AVX register, or two SSE registers
 
 inline Float4 broadcast (float value) noexcept { return Float4 { value, value, value, value }; }
 

@@ -145,45 +145,87 @@ TOVI_INLINE_INTO_CALLER void PanningChain::computeCrossoverSettings (float* cros
 }
 
 TOVI_INLINE_INTO_CALLER void PanningChain::computeShelfSettings (const float* pan, const float* rolloff, bool rolloffMoves,
-                                         SampleSettings* settings, int numSamples) noexcept
+                                                                 SampleSettings* settings, int numSamples) noexcept
 {
     const double radiansPerHz = twoPi / sampleRate;
+    const bool fresh = ! lastSettingsValid;
+    ShelfCorner corner = shelfCorner;
 
-    for (int n = 0; n < numSamples; ++n)
+    // The corner depends on Rolloff only; while it glides, the corner rotates from sample to
+    // sample. Panning right darkens the left output, panning left the right output.
+    const auto prepareSample = [&] (int n, double& sinW0, double& cosW0, float& leftGain, float& rightGain) noexcept
     {
-        // The corner depends on Rolloff only. While it glides, each chunk starts from a freshly
-        // evaluated corner and rotates it from sample to sample.
         if (rolloffMoves)
         {
             const float cornerHz = ControlMapping::shelfCornerHz (rolloff[n]);
             const double w0 = (double) std::max (cornerHz, 2.0f) * radiansPerHz;
 
-            if (n == 0)
-                shelfCorner.setExactly (w0);
+            if (fresh && n == 0)
+                corner.setExactly (w0);
             else
-                shelfCorner.moveTo (w0);
+                corner.moveTo (w0);
         }
 
-        // Panning right darkens the left output, panning left the right output.
         const auto sides = SideAmounts::forPan (pan[n]);
         const auto depth = (double) ControlMapping::shelfDepth (rolloff[n]);
-        settings[n].shelves = ShelfFilter::LaneCoefficients::highShelves (shelfCorner.sinW0, shelfCorner.cosW0,
-                                                                          (float) (1.0 - sides.right * depth),
-                                                                          (float) (1.0 - sides.left * depth));
+        sinW0 = corner.sinW0;
+        cosW0 = corner.cosW0;
+        leftGain = (float) (1.0 - sides.right * depth);
+        rightGain = (float) (1.0 - sides.left * depth);
+    };
+
+    // Two samples at a time, lanes (left, right) of the first and then of the second; past the
+    // end of the chunk the second repeats the first.
+    for (int n = 0; n < numSamples; n += 2)
+    {
+        double sines[2], cosines[2];
+        float gains[4];
+        prepareSample (n, sines[0], cosines[0], gains[0], gains[1]);
+
+        if (n + 1 < numSamples)
+            prepareSample (n + 1, sines[1], cosines[1], gains[2], gains[3]);
+        else
+            sines[1] = sines[0], cosines[1] = cosines[0], gains[2] = gains[0], gains[3] = gains[1];
+
+        // The amplitudes in single precision, their roots in double precision.
+        const Float4 amplitudes = squareRoot (Float4 { gains[0], gains[1], gains[2], gains[3] });
+        const Double4 a = __builtin_convertvector (amplitudes, Double4);
+        const Double2 firstRoots = squareRoot (Double2 { a[0], a[1] });
+        const Double2 secondRoots = squareRoot (Double2 { a[2], a[3] });
+        const Double4 sqrtA { firstRoots[0], firstRoots[1], secondRoots[0], secondRoots[1] };
+
+        const auto lanes = HighShelfLanes<Double4>::compute (Double4 { sines[0], sines[0], sines[1], sines[1] },
+                                                             Double4 { cosines[0], cosines[0], cosines[1], cosines[1] },
+                                                             a, sqrtA);
+        const Float4 b0 = __builtin_convertvector (lanes.b0, Float4);
+        const Float4 b1 = __builtin_convertvector (lanes.b1, Float4);
+        const Float4 b2 = __builtin_convertvector (lanes.b2, Float4);
+        const Float4 a1 = __builtin_convertvector (lanes.a1, Float4);
+        const Float4 a2 = __builtin_convertvector (lanes.a2, Float4);
+
+        settings[n].shelves = { b0, b1, b2, a1, a2 };
+
+        if (n + 1 < numSamples)
+            settings[n + 1].shelves = { upperPair (b0), upperPair (b1), upperPair (b2), upperPair (a1), upperPair (a2) };
     }
+
+    shelfCorner = corner;
 }
 
-TOVI_INLINE_INTO_CALLER void PanningChain::computeDelaySettings (const float* pan, const float* largestDelayMs, SampleSettings* settings,
-                                         int numSamples) const noexcept
+TOVI_INLINE_INTO_CALLER void PanningChain::computeDelaySettings (const float* pan, const float* largestDelayMs,
+                                                                 SampleSettings* settings, int numSamples) const noexcept
 {
-    // The far side's high band arrives late: by up to the largest delay at full pan.
+    // The far side's high band arrives late: by up to the largest delay at full pan. The near
+    // side's delay is zero.
+    const FractionalDelayLine::Tap none;
+
     for (int n = 0; n < numSamples; ++n)
     {
         const auto sides = SideAmounts::forPan (pan[n]);
-        const auto rightSquared = (float) sides.right * (float) sides.right;
-        const auto leftSquared = (float) sides.left * (float) sides.left;
-        settings[n].delayTaps = FractionalDelayLine::Taps::of (delays.tapFor ((double) (rightSquared * largestDelayMs[n])),
-                                                               delays.tapFor ((double) (leftSquared * largestDelayMs[n])));
+        const auto far = (float) std::max (sides.left, sides.right);
+        const auto farTap = delays.tapFor ((double) (far * far * largestDelayMs[n]));
+        const bool farIsLeft = pan[n] > 0.5f;
+        settings[n].delayTaps = FractionalDelayLine::Taps::of (farIsLeft ? farTap : none, farIsLeft ? none : farTap);
     }
 }
 

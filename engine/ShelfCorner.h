@@ -8,13 +8,14 @@
 // cosine by the step (its own sine and cosine from a short series) costs a few multiplications
 // instead of a fresh evaluation; the result agrees with one to within a few units of the last
 // place of a double, far below the float precision of the coefficients. A fresh evaluation for
-// large steps, and whenever the owner asks (at the start of each chunk of samples), keeps
-// rounding from building up.
+// large steps, after every `rotationsBetweenEvaluations` rotations and whenever the owner asks
+// keeps rounding from building up.
 class ShelfCorner
 {
 public:
     void setExactly (double newW0) noexcept
     {
+        rotations = 0;
         w0 = newW0;
         sinW0 = std::sin (newW0);
         cosW0 = std::cos (newW0);
@@ -24,7 +25,7 @@ public:
     {
         const double d = newW0 - w0;
 
-        if (! (std::abs (d) <= largestRotation))
+        if (! (std::abs (d) <= largestRotation) || ++rotations > rotationsBetweenEvaluations)
         {
             setExactly (newW0);
             return;
@@ -47,5 +48,9 @@ public:
     // precision well beyond it.
     static constexpr double largestRotation = 2.0e-3;
 
+    // Rounding grows by a few units of the last place of a double per rotation at most.
+    static constexpr int rotationsBetweenEvaluations = 512;
+
     double w0 = 0.0, sinW0 = 0.0, cosW0 = 1.0;
+    int rotations = 0;   // since the last fresh evaluation
 };

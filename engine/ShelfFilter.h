@@ -74,27 +74,48 @@ public:
     Float4 z1 {}, z2 {};
 };
 
+// The cookbook high shelf with Q = 0.5 for several shelves at once, in double precision: lane i
+// of every field belongs to the shelf with sin(w0), cos(w0) and amplitude (the square root of its
+// gain above the corner) in lane i of the arguments. `sqrtAmplitude` is the square root of
+// `amplitude`.
+template <typename Doubles>
+struct HighShelfLanes
+{
+    Doubles b0, b1, b2, a1, a2;
+
+    TOVI_INLINE_INTO_CALLER static HighShelfLanes compute (const Doubles& sinW0, const Doubles& cosW0,
+                                                           const Doubles& amplitude, const Doubles& sqrtAmplitude) noexcept
+    {
+        const Doubles a = amplitude;
+        const Doubles twoSqrtAAlpha = 2.0 * sqrtAmplitude * sinW0;   // alpha = sin(w0) / (2 Q)
+        const Doubles aPlus1 = a + 1.0;
+        const Doubles aMinus1 = a - 1.0;
+
+        // One division serves all five coefficients.
+        const Doubles inverseA0 = 1.0 / (aPlus1 - aMinus1 * cosW0 + twoSqrtAAlpha);
+
+        return { a * (aPlus1 + aMinus1 * cosW0 + twoSqrtAAlpha) * inverseA0,
+                 -2.0 * a * (aMinus1 + aPlus1 * cosW0) * inverseA0,
+                 a * (aPlus1 + aMinus1 * cosW0 - twoSqrtAAlpha) * inverseA0,
+                 2.0 * (aMinus1 - aPlus1 * cosW0) * inverseA0,
+                 (aPlus1 - aMinus1 * cosW0 - twoSqrtAAlpha) * inverseA0 };
+    }
+};
+
 TOVI_INLINE_INTO_CALLER ShelfFilter::LaneCoefficients ShelfFilter::LaneCoefficients::highShelves (double sinW0, double cosW0, float gain0,
                                                                          float gain1) noexcept
 {
-    // Amplitudes (the shelf's gain is a squared) in single precision, then everything in double
+    // Amplitudes (the shelf's gain is a squared) in single precision, everything else in double
     // precision. A gain of 1 gives exactly 1 for both roots, and an identity filter.
     const Float4 amplitudes = squareRoot (Float4 { gain0, gain1, gain0, gain1 });
     const Double2 a = __builtin_convertvector (__builtin_shufflevector (amplitudes, amplitudes, 0, 1), Double2);
-    const Double2 sqrtA = squareRoot (a);
-    const double alpha = sinW0;                                 // sin(w0) / (2 Q) with Q = 0.5
-    const Double2 twoSqrtAAlpha = 2.0 * sqrtA * alpha;
-    const Double2 aPlus1 = a + 1.0;
-    const Double2 aMinus1 = a - 1.0;
-
-    // One division serves all five coefficients.
-    const Double2 inverseA0 = 1.0 / (aPlus1 - aMinus1 * cosW0 + twoSqrtAAlpha);
+    const auto lanes = HighShelfLanes<Double2>::compute (Double2 { sinW0, sinW0 }, Double2 { cosW0, cosW0 }, a, squareRoot (a));
 
     LaneCoefficients c;
-    c.b0 = toFloatLanes (a * (aPlus1 + aMinus1 * cosW0 + twoSqrtAAlpha) * inverseA0);
-    c.b1 = toFloatLanes (-2.0 * a * (aMinus1 + aPlus1 * cosW0) * inverseA0);
-    c.b2 = toFloatLanes (a * (aPlus1 + aMinus1 * cosW0 - twoSqrtAAlpha) * inverseA0);
-    c.a1 = toFloatLanes (2.0 * (aMinus1 - aPlus1 * cosW0) * inverseA0);
-    c.a2 = toFloatLanes ((aPlus1 - aMinus1 * cosW0 - twoSqrtAAlpha) * inverseA0);
+    c.b0 = toFloatLanes (lanes.b0);
+    c.b1 = toFloatLanes (lanes.b1);
+    c.b2 = toFloatLanes (lanes.b2);
+    c.a1 = toFloatLanes (lanes.a1);
+    c.a2 = toFloatLanes (lanes.a2);
     return c;
 }
