@@ -86,13 +86,22 @@ TOVI_INLINE_INTO_CALLER bool PanningChain::computeSettings (SampleSettings* sett
     // time: each stage is a short loop that the processor runs several samples at once.
     ChunkControls controls;
 
+    // Local copies keep the smoothers in registers; the members would be stored and reloaded
+    // for every sample, right in each glide's chain of additions.
+    RampedValue pan = panSmoother, size = sizeSmoother, rolloff = rolloffSmoother, crossover = crossoverSmoother;
+
     for (int n = 0; n < numSamples; ++n)
     {
-        controls.pan[n] = panSmoother.next();
-        controls.largestDelayMs[n] = sizeSmoother.next();
-        controls.rolloff[n] = rolloffSmoother.next();
-        controls.crossoverHz[n] = crossoverSmoother.next();
+        controls.pan[n] = pan.next();
+        controls.largestDelayMs[n] = size.next();
+        controls.rolloff[n] = rolloff.next();
+        controls.crossoverHz[n] = crossover.next();
     }
+
+    panSmoother = pan;
+    sizeSmoother = size;
+    rolloffSmoother = rolloff;
+    crossoverSmoother = crossover;
 
     if (crossoverStill)
         for (int n = 0; n < numSamples; ++n)
