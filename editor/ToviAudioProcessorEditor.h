@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/HBAssetManager.h"
+#include "editor/HBWindowZoom.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class ToviAudioProcessor;
@@ -11,8 +14,14 @@ public:
     explicit ToviAudioProcessorEditor (ToviAudioProcessor&);
 
     void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // The host's content scale is combined with the window zoom there.
+    void setScaleFactor (float newScale) override;
 
 private:
+    HBWindowZoom zoom;
+    HBAssetManager assets;
     ToviAudioProcessor* processor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToviAudioProcessorEditor)

@@ -1,5 +1,6 @@
 #include "presets/PresetLibrary.h"
 
+#include "presets/PathOrder.h"
 #include "presets/SafeFileWriter.h"
 
 #include <algorithm>
@@ -7,27 +8,6 @@
 
 namespace
 {
-    // Orders paths by their characters converted to upper case, code point by code point; a path
-    // that is a prefix of another comes first. Digits are compared as characters, so "10_x"
-    // comes before "2_x".
-    bool sortsBefore (const juce::String& a, const juce::String& b)
-    {
-        auto pa = a.getCharPointer();
-        auto pb = b.getCharPointer();
-
-        for (;;)
-        {
-            const auto ca = juce::CharacterFunctions::toUpperCase (pa.getAndAdvance());
-            const auto cb = juce::CharacterFunctions::toUpperCase (pb.getAndAdvance());
-
-            if (ca != cb)
-                return ca < cb;   // the end of a string (0) is below every character
-
-            if (ca == 0)
-                return false;
-        }
-    }
-
     // Direct children of `folder` of one kind, following symbolic links, hidden ones included,
     // in sorted order. Empty when `folder` is not a directory.
     juce::Array<juce::File> listFolder (const juce::File& folder, int whatToLookFor, const juce::String& pattern)
@@ -39,7 +19,7 @@ namespace
 
         std::sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b)
         {
-            return sortsBefore (a.getFullPathName(), b.getFullPathName());
+            return PathOrder::sortsBefore (a.getFullPathName(), b.getFullPathName());
         });
 
         return found;
@@ -256,13 +236,9 @@ bool PresetLibrary::savePreset (const juce::MemoryBlock& payload, const juce::St
 
     if (makeUserPresetsFolder())
     {
-        // The file name is appended to the folder's path as it is: File::getChildFile would take
-        // a name starting with "~" for a path in a home folder.
-        const auto folder = userPresetsFolder();
-        const auto fileName = presetFileName (name, extension);
-        const juce::File target (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+        const auto target = savedPresetFile (name);
 
-        if (target.getParentDirectory() == folder && target.getFileName() == fileName)
+        if (target != juce::File())
             written = SafeFileWriter::replaceFile (target, encoded);
     }
 
@@ -272,17 +248,70 @@ bool PresetLibrary::savePreset (const juce::MemoryBlock& payload, const juce::St
 
     if (written)
     {
-        for (const auto& preset : categories.getReference (categoryIndex).presets)
+        // The saved preset becomes current: the entry of exactly that name, or else one that
+        // differs only in letter case. File names are case-sensitive on Linux, so "night" and
+        // "Night" can both be listed; taking the first case-insensitive match would make the
+        // other one current, and a later Save would overwrite it.
+        const auto& presets = categories.getReference (categoryIndex).presets;
+        const PresetEntry* match = nullptr;
+
+        for (const auto& preset : presets)
         {
-            if (preset.name.equalsIgnoreCase (name))
+            if (preset.name == name)
             {
-                current = preset;
+                match = &preset;
                 break;
             }
+
+            if (match == nullptr && preset.name.equalsIgnoreCase (name))
+                match = &preset;
         }
+
+        if (match != nullptr)
+            current = *match;
     }
 
     return written;
+}
+
+juce::File PresetLibrary::savedPresetFile (const juce::String& name) const
+{
+    if (! isAcceptablePresetName (name))
+        return {};
+
+    // The file name is appended to the folder's path as it is: File::getChildFile would take a
+    // name starting with "~" for a path in a home folder.
+    const auto folder = userPresetsFolder();
+    const auto fileName = presetFileName (name, extension);
+    const juce::File target (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+
+    if (target.getParentDirectory() != folder || target.getFileName() != fileName)
+        return {};
+
+    return target;
+}
+
+bool PresetLibrary::presetExists (int categoryIndex, const juce::String& name) const
+{
+    if (! juce::isPositiveAndBelow (categoryIndex, categories.size()))
+        return false;
+
+    const auto& category = categories.getReference (categoryIndex);
+
+    for (const auto& preset : category.presets)
+        if (preset.name == name)
+            return true;
+
+    // A save into a user category writes the file of that name in the "User Presets" folder,
+    // which may exist without being listed here: saved by another instance since the last scan,
+    // or a file that does not pass as a preset.
+    if (category.isUser)
+    {
+        const auto target = savedPresetFile (name);
+        return target != juce::File() && target.exists();
+    }
+
+    return false;
 }
 
 bool PresetLibrary::hasPrevious() const

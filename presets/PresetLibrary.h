@@ -99,11 +99,22 @@ public:
     // isAcceptablePresetName). When the "User Presets" path exists as a plain file, the line
     // "Invalid path (pathname is file)" is printed and nothing is written.
     //
-    // Otherwise the given category is rescanned. After a successful write its first preset whose
-    // name equals `name` ignoring letter case becomes current; when there is none, or the write
-    // failed, `current` keeps its previous value. A failed write leaves any old file untouched.
-    // The caller's payload is not modified.
+    // Otherwise the given category is rescanned. After a successful write its first preset named
+    // exactly `name` becomes current, or, when there is none, its first preset whose name equals
+    // `name` ignoring letter case; when there is neither, or the write failed, `current` keeps its
+    // previous value. A failed write leaves any old file untouched. The caller's payload is not
+    // modified.
     bool savePreset (const juce::MemoryBlock& payload, const juce::String& name, int categoryIndex);
+
+    // Whether saving `name` into the given category would replace a preset: the category lists a
+    // preset of exactly that name, or (for a user category) the file a save would write already
+    // exists on disk, for example saved by another instance since the last scan. False for an
+    // index out of range.
+    bool presetExists (int categoryIndex, const juce::String& name) const;
+
+    // The file savePreset writes for `name`: "<name>.tovipreset" in the "User Presets" folder.
+    // An invalid file when the name is not acceptable (see isAcceptablePresetName).
+    juce::File savedPresetFile (const juce::String& name) const;
 
     // Whether stepping back or forward from the current preset is offered.
     bool hasPrevious() const;

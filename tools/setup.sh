@@ -2,7 +2,8 @@
 # Installs what building Tovi needs on Debian 12, only where it is missing:
 #   - Debian packages (JUCE 7.0.5 modules and CMake package, compilers, test and benchmark
 #     libraries, the SVG renderer, fontconfig, Roboto, Node.js/npm, and for the tests that open
-#     real windows the virtual X server and the file dialogue program JUCE runs on Linux);
+#     real windows the virtual X server, the file dialogue program JUCE runs on Linux and the
+#     X test extension's library for clicking a hosted plug-in's window);
 #   - the Overpass font from the npm registry, at the version pinned in assets/fonts, with the
 #     checksums npm and assets/fonts/SHA256SUMS hold.
 # Runs as root, or uses sudo for the package step.
@@ -16,7 +17,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin fontconfig fonts-roboto-unhinted
     nodejs npm
-    xvfb xauth zenity
+    xvfb xauth zenity libxtst-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "presets/PresetFormat.h"
 #include "tests/presets/PresetTestFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -229,12 +230,12 @@ TEST (PresetFormat, ReadingAFileDeliversAllOfItOrNothing)
 
 TEST (PresetFormat, AnUnreadableFileDeliversNothing)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not apply to root";
-
-    TempFolder temp;
-    const auto file = temp / "locked.tovipreset";
-    writeFile (file, blockOf (headered (49)));
-    ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0), 0);
-    EXPECT_FALSE (readPresetFileData (file).has_value());
+    runAsUnprivilegedUser ([]
+    {
+        TempFolder temp;
+        const auto file = temp / "locked.tovipreset";
+        writeFile (file, blockOf (headered (49)));
+        ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0), 0);
+        EXPECT_FALSE (readPresetFileData (file).has_value());
+    });
 }

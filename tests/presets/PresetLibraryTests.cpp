@@ -1,18 +1,22 @@
 // The preset library on real folder trees: categories and presets found on disk, display names,
 // sort order, selection, stepping, reading and saving.
 
+#include "presets/PathOrder.h"
 #include "presets/PresetLibrary.h"
 #include "presets/SafeFileWriter.h"
 #include "tests/presets/PresetTestFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace PresetTestFiles;
@@ -330,6 +334,51 @@ TEST (PresetLibraryScan, PathsSortByUpperCasedCharactersWithoutNumericOrder)
     EXPECT_EQ (categoryNames (tree.scanned()), (std::vector<std::string> { "Deep", "Deep2", "Bright", "Air", "bass", "User Presets" }));
 }
 
+TEST (PresetLibraryScan, UpperCasingCoversAllOfUnicodeWhateverTheLocale)
+{
+    struct Case { juce::juce_wchar c, upper; };
+
+    const Case cases[] = {
+        { 'a', 'A' }, { 'z', 'Z' }, { 'A', 'A' }, { '1', '1' }, { '_', '_' },
+        { 0xe9, 0xc9 },          // é É
+        { 0xff, 0x178 },         // ÿ Ÿ, outside Latin-1
+        { 0xdf, 0xdf },          // ß has no single upper-case letter
+        { 0x101, 0x100 },        // ā Ā, alternating block
+        { 0x100, 0x100 },
+        { 0x1c6, 0x1c4 },        // ǆ Ǆ
+        { 0x3c9, 0x3a9 },        // ω Ω
+        { 0x44f, 0x42f },        // я Я
+        { 0x10428, 0x10400 },    // Deseret, outside the basic plane
+        { 0x4e2d, 0x4e2d },      // no case
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PathOrder::toUpperCase (c.c), c.upper) << std::hex << c.c;
+
+    // "Éb" and "éa" upper-case to "ÉB" and "ÉA"; the C library's upper-casing changes only ASCII
+    // letters in the "C" locale and would put "Éb" first there.
+    const std::vector<std::string> expected { "\xc3\xa9" "a", "\xc3\x89" "b", "\xcf\x89" "a", "\xce\xa9" "b" };
+
+    for (const char* locale : { "C", "C.UTF-8" })
+    {
+        SCOPED_TRACE (locale);
+        const std::string previous = std::setlocale (LC_ALL, nullptr);
+
+        if (std::setlocale (LC_ALL, locale) == nullptr)
+            continue;
+
+        PresetTree tree;
+
+        for (const auto& name : { "\xce\xa9" "b", "\xc3\x89" "b", "\xcf\x89" "a", "\xc3\xa9" "a" })
+            writePreset (tree.user (juce::String::fromUTF8 (name) + ".tovipreset"));
+
+        const auto library = tree.scanned();
+        std::setlocale (LC_ALL, previous.c_str());
+
+        EXPECT_EQ (presetNames (library.categories.getLast()), expected);
+    }
+}
+
 TEST (PresetLibraryScan, RefusedFilesAreLeftOutAndLaterPresetsMoveUp)
 {
     PresetTree tree;
@@ -610,6 +659,62 @@ TEST (PresetLibrarySaving, AnExistingLongerFileIsReplacedByExactlyTheNewBytes)
     EXPECT_EQ (library.current.presetIndex, 0);
 }
 
+TEST (PresetLibrarySaving, TheSavedNameIsPreferredToOneDifferingOnlyInLetterCase)
+{
+    // Both orders: the two names are equal apart from letter case, so either may be listed first.
+    for (const auto& [existing, saved] : { std::pair { "Night", "night" }, std::pair { "night", "Night" } })
+    {
+        SCOPED_TRACE (saved);
+        PresetTree tree;
+        writePreset (tree.user (juce::String (existing) + ".tovipreset"), 7);
+
+        auto library = tree.scanned();
+        EXPECT_TRUE (library.savePreset (payload (0x50), saved, userRoot (library)));
+
+        ASSERT_EQ (library.categories.getLast().presets.size(), 2);
+        EXPECT_TRUE (library.current.valid);
+        EXPECT_EQ (library.current.name, juce::String (saved));
+        EXPECT_EQ (library.current.path, tree.user (juce::String (saved) + ".tovipreset").getFullPathName());
+        // The other file is untouched.
+        EXPECT_EQ (readBytes (tree.user (juce::String (existing) + ".tovipreset")), bytesOf (encoded (payload (7))));
+    }
+}
+
+TEST (PresetLibrarySaving, APresetExistsWhenListedOrWhenItsFileIsOnDisk)
+{
+    PresetTree tree;
+    writePreset (tree.factory ("01_General/01_Default.tovipreset"));
+    writePreset (tree.user ("05_Mine/01_Warm.tovipreset"));
+    writePreset (tree.user ("Night.tovipreset"));
+
+    auto library = tree.scanned();
+    ASSERT_EQ (categoryNames (library), (std::vector<std::string> { "General", "Mine", "User Presets" }));
+
+    // Written after the scan: by another instance, or not a preset at all.
+    writePreset (tree.user ("Dawn.tovipreset"));
+    writeFile (tree.user ("Broken.tovipreset"), blockOf ({ 1, 2, 3 }));
+
+    struct Case { int category; const char* name; bool exists; };
+
+    const Case cases[] = {
+        { 2, "Night", true },       // listed
+        { 2, "night", false },      // names are case-sensitive, like the files
+        { 2, "Dawn", true },        // on disk, not listed yet
+        { 2, "Broken", true },      // a save would replace it
+        { 2, "Noon", false },
+        { 2, "a/b", false },
+        { 1, "Warm", true },        // listed in the sub-folder
+        { 1, "Dawn", true },        // a save into a user sub-folder category writes to the root
+        { 0, "Default", true },
+        { 0, "Dawn", false },       // nothing is saved into factory categories
+        { -1, "Night", false },
+        { 3, "Night", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (library.presetExists (c.category, c.name), c.exists) << c.category << " " << c.name;
+}
+
 TEST (PresetLibrarySaving, IntoAFactoryCategoryOrAnUnknownCategoryWritesNothing)
 {
     PresetTree tree;
@@ -778,22 +883,22 @@ TEST (PresetLibrarySaving, AFailedWriteKeepsTheOldFileAndTheCurrentPreset)
 
 TEST (PresetLibrarySaving, AReadOnlyUserFolderKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not apply to root";
+    runAsUnprivilegedUser ([]
+    {
+        PresetTree tree;
+        writeFile (tree.user ("Night.tovipreset"), encoded (payload (9, 300)));
 
-    PresetTree tree;
-    writeFile (tree.user ("Night.tovipreset"), encoded (payload (9, 300)));
+        auto library = tree.scanned();
+        ASSERT_TRUE (library.selectByName ("User Presets", "Night"));
+        const auto libraryBefore = describe (library);
+        const auto filesBefore = snapshot (tree.temp.path());
 
-    auto library = tree.scanned();
-    ASSERT_TRUE (library.selectByName ("User Presets", "Night"));
-    const auto libraryBefore = describe (library);
-    const auto filesBefore = snapshot (tree.temp.path());
+        ASSERT_EQ (chmod (tree.user().getFullPathName().toRawUTF8(), 0555), 0);
+        EXPECT_FALSE (library.savePreset (payload (0x70), "Night", userRoot (library)));
+        EXPECT_FALSE (library.savePreset (payload (0x70), "Dawn", userRoot (library)));
+        ASSERT_EQ (chmod (tree.user().getFullPathName().toRawUTF8(), 0755), 0);
 
-    ASSERT_EQ (chmod (tree.user().getFullPathName().toRawUTF8(), 0555), 0);
-    EXPECT_FALSE (library.savePreset (payload (0x70), "Night", userRoot (library)));
-    EXPECT_FALSE (library.savePreset (payload (0x70), "Dawn", userRoot (library)));
-    ASSERT_EQ (chmod (tree.user().getFullPathName().toRawUTF8(), 0755), 0);
-
-    EXPECT_EQ (snapshot (tree.temp.path()), filesBefore);
-    EXPECT_EQ (describe (library), libraryBefore);
+        EXPECT_EQ (snapshot (tree.temp.path()), filesBefore);
+        EXPECT_EQ (describe (library), libraryBefore);
+    });
 }

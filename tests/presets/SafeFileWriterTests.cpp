@@ -4,6 +4,7 @@
 #include "presets/SafeFileWriter.h"
 #include "tests/presets/PresetTestFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -97,18 +98,18 @@ TEST (SafeFileWriter, AFailedWriteLeavesEverythingAsItWas)
 
 TEST (SafeFileWriter, AReadOnlyFolderLeavesTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not apply to root";
+    runAsUnprivilegedUser ([]
+    {
+        TempFolder temp;
+        const auto folder = temp / "folder";
+        const auto target = folder.getChildFile ("target.bin");
+        writeFile (target, payload (9, 300));
+        const auto before = snapshot (temp.path());
 
-    TempFolder temp;
-    const auto folder = temp / "folder";
-    const auto target = folder.getChildFile ("target.bin");
-    writeFile (target, payload (9, 300));
-    const auto before = snapshot (temp.path());
+        ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+        EXPECT_FALSE (SafeFileWriter::replaceFile (target, payload (1, 65)));
+        ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
 
-    ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
-    EXPECT_FALSE (SafeFileWriter::replaceFile (target, payload (1, 65)));
-    ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
-
-    EXPECT_EQ (snapshot (temp.path()), before);
+        EXPECT_EQ (snapshot (temp.path()), before);
+    });
 }

@@ -27,7 +27,7 @@ namespace
             return {};
 
         const auto fdText = std::to_string (fds[1]);
-        const char* argv[] = { "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x800x24",
+        const char* argv[] = { "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1920x1200x24",
                                "-nolisten", "tcp", "-ac", nullptr };
 
         posix_spawn_file_actions_t actions;

@@ -1,0 +1,288 @@
+#include "presets/browser/PresetManagerController.h"
+
+#include "presets/PresetFormat.h"
+#include "presets/SafeFileWriter.h"
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <unistd.h>
+#endif
+
+namespace
+{
+    constexpr const char* importedPresetName = "** Imported **";
+
+    // Whether a program that shows the desktop's file dialogue (zenity or kdialog) is on the PATH
+    // now. JUCE asks this once per process and then keeps the answer; asking for every dialogue
+    // means a program removed meanwhile is not tried, and JUCE's own dialogue is used instead.
+    bool platformDialogueAvailable()
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+
+        for (const auto& folder : juce::StringArray::fromTokens (path, ":", ""))
+        {
+            if (folder.isEmpty())
+                continue;
+
+            for (const char* program : { "zenity", "kdialog" })
+            {
+                const auto file = folder + "/" + program;
+
+                if (access (file.toRawUTF8(), X_OK) == 0 && juce::File (file).existsAsFile())
+                    return true;
+            }
+        }
+
+        return false;
+       #else
+        return true;
+       #endif
+    }
+
+    juce::String nameOf (const PresetLibrary& library, int categoryIndex, int presetIndex)
+    {
+        if (! juce::isPositiveAndBelow (categoryIndex, library.categories.size()))
+            return {};
+
+        const auto& category = library.categories.getReference (categoryIndex);
+
+        if (presetIndex < 0)
+            return category.name;
+
+        return juce::isPositiveAndBelow (presetIndex, category.presets.size())
+                   ? category.presets.getReference (presetIndex).name
+                   : juce::String();
+    }
+}
+
+PresetManagerController::PresetManagerController (PresetDataProvider& providerToUse, PresetLibrary& libraryToUse,
+                                                  const RevealButtonStyle& style)
+    : provider (&providerToUse),
+      library (&libraryToUse),
+      browserStyle (style),
+      view (libraryToUse, providerToUse.getBrowserParent(), this, style),
+      folderObserver (*this, libraryToUse.userPresetsFolder())
+{
+}
+
+PresetManagerController::~PresetManagerController()
+{
+    // Closes an open dialogue (JUCE ends the dialogue program) without calling back.
+    fileChooser.reset();
+}
+
+void PresetManagerController::showCurrentInView()
+{
+    view.showCategory (library->current.categoryIndex);
+}
+
+//==============================================================================
+bool PresetManagerController::loadPreset (int categoryIndex, int presetIndex)
+{
+    const auto bytes = library->readPresetFile (categoryIndex, presetIndex);
+
+    if (! bytes.has_value())
+        return false;
+
+    const auto payload = decodePreset (*bytes, library->legacyPresetLength);
+
+    if (! payload.has_value())
+        return false;
+
+    provider->setPresetData (payload->getData(), (int) payload->getSize());
+    provider->presetLoaded (nameOf (*library, categoryIndex, -1).hashCode(),
+                            nameOf (*library, categoryIndex, presetIndex).hashCode());
+    return true;
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetManagerController::getPresetData()
+{
+    return provider->getPresetData();
+}
+
+void PresetManagerController::deletePreset (int categoryIndex, int presetIndex)
+{
+    if (! juce::isPositiveAndBelow (categoryIndex, library->categories.size())
+        || ! library->categories.getReference (categoryIndex).isUser)
+        return;
+
+    auto& current = library->current;
+
+    if (current.categoryIndex == categoryIndex && current.presetIndex == presetIndex)
+        current.valid = false;
+
+    const auto& presets = library->categories.getReference (categoryIndex).presets;
+
+    if (! juce::isPositiveAndBelow (presetIndex, presets.size()))
+        return;
+
+    if (juce::File (presets.getReference (presetIndex).path).deleteFile())
+    {
+        library->scanCategory (categoryIndex, false);
+        view.showCategory (categoryIndex);
+    }
+}
+
+//==============================================================================
+void PresetManagerController::launchFileChooser (int flags, std::function<void (const juce::FileChooser&)> whenClosed)
+{
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+    fileChooser->launchAsync (flags, std::move (whenClosed));
+
+    if (juce::File::getCurrentWorkingDirectory() != workingFolder)
+        workingFolder.setAsCurrentWorkingDirectory();
+}
+
+void PresetManagerController::importPreset()
+{
+    // JUCE would end the dialogue already open.
+    if (fileChooser != nullptr)
+        return;
+
+    fileChooser = std::make_unique<juce::FileChooser> ("Import Preset", juce::File(),
+                                                       "*." + juce::String (library->extension),
+                                                       platformDialogueAvailable());
+
+    launchFileChooser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                       [this] (const juce::FileChooser& chooser)
+                       {
+                           const auto file = chooser.getResult();
+                           fileChooser.reset();
+
+                           // Cancelled: the browser stays open.
+                           if (file != juce::File())
+                               importChosenFile (file);
+                       });
+}
+
+void PresetManagerController::importChosenFile (const juce::File& file)
+{
+    // The file is read only when it is a regular file no larger than a preset can be.
+    if (const auto bytes = readPresetFileData (file))
+        if (const auto payload = decodePreset (*bytes, library->legacyPresetLength))
+            applyUnlisted (*payload, PresetLibrary::makeDisplayName (file.getFileName(), true));
+
+    view.closeBrowser();
+}
+
+void PresetManagerController::exportPreset()
+{
+    if (fileChooser != nullptr)
+        return;
+
+    auto data = provider->getPresetData();
+
+    if (data == nullptr)
+        return;
+
+    encodePreset (*data, library->formatWord);
+    pendingExport = std::move (data);
+    launchExportDialogue (juce::File());
+}
+
+void PresetManagerController::launchExportDialogue (const juce::File& startingFile)
+{
+    fileChooser = std::make_unique<juce::FileChooser> ("Export Preset", startingFile,
+                                                       "*." + juce::String (library->extension),
+                                                       platformDialogueAvailable());
+
+    launchFileChooser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                           | juce::FileBrowserComponent::warnAboutOverwriting,
+                       [this] (const juce::FileChooser& chooser)
+                       {
+                           const auto file = chooser.getResult();
+                           fileChooser.reset();
+
+                           if (file == juce::File())
+                               pendingExport.reset();
+                           else
+                               exportToChosenFile (file);
+                       });
+}
+
+void PresetManagerController::exportToChosenFile (juce::File file)
+{
+    const juce::String extension (library->extension);
+
+    // A name typed without the extension gets it, so the import dialogue's filter finds the file
+    // later, unless the typed name itself is an existing file: the dialogue asked before
+    // overwriting that one.
+    if (! file.hasFileExtension (extension) && ! file.exists())
+    {
+        const juce::File completed (file.getFullPathName() + "." + extension);
+
+        if (completed.exists())
+        {
+            // Nobody confirmed replacing that file: ask again under the complete name.
+            launchExportDialogue (completed);
+            return;
+        }
+
+        file = completed;
+    }
+
+    // The old file stays until the new one is completely written.
+    SafeFileWriter::replaceFile (file, *pendingExport);
+    pendingExport.reset();
+}
+
+//==============================================================================
+void PresetManagerController::applyUnlisted (const juce::MemoryBlock& payload, const juce::String& name)
+{
+    provider->setPresetData (payload.getData(), (int) payload.getSize());
+    library->current.valid = false;
+    library->current.name = name;
+    view.showCurrentAsUnlisted();
+}
+
+void PresetManagerController::handleMessage (const char* message)
+{
+    const auto text = juce::String::fromUTF8 (message);
+
+    if (text == "p")
+    {
+        const auto& current = library->current;
+        const auto presetName = current.name;
+        const auto categoryName = current.valid ? nameOf (*library, current.categoryIndex, -1) : juce::String();
+
+        // The shown category is found again after the rescan by its folder.
+        const auto shown = view.shownCategory;
+        const auto wasShowing = juce::isPositiveAndBelow (shown, library->categories.size());
+        const auto shownFolder = wasShowing ? library->categories.getReference (shown).folder : juce::String();
+        const auto shownIsUser = wasShowing && library->categories.getReference (shown).isUser;
+
+        library->rescan();
+        library->selectByName (categoryName, presetName);
+
+        auto toShow = library->current.valid ? library->current.categoryIndex : -1;
+
+        if (wasShowing)
+            for (const auto& category : library->categories)
+                if (category.folder == shownFolder && category.isUser == shownIsUser)
+                    toShow = category.index;
+
+        view.refreshAfterRescan (toShow);
+        return;
+    }
+
+    if (text == "r")
+    {
+        const auto userRoot = library->categories.size() - 1;
+        library->scanCategory (userRoot, false);
+        view.showCategory (userRoot);
+        return;
+    }
+
+    juce::MemoryOutputStream decoded;
+
+    if (! juce::Base64::convertFromBase64 (decoded, text))
+        return;
+
+    if (const auto payload = decodePreset (decoded.getData(), decoded.getDataSize(), library->legacyPresetLength))
+        applyUnlisted (*payload, importedPresetName);
+}
+
+void PresetManagerController::presetChanged (PresetChangeObserver*, const char* message)
+{
+    handleMessage (message);
+}

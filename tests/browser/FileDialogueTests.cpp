@@ -1,0 +1,388 @@
+// Import and export through the file dialogues JUCE shows on Linux: zenity (here a stand-in that
+// answers as the test says, and once the real program), and JUCE's own dialogue when there is no
+// such program.
+
+#include "tests/browser/BrowserTestSupport.h"
+#include "tests/browser/FakeZenity.h"
+#include "tests/browser/XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace BrowserTest;
+
+namespace
+{
+    // The first component below `parent` (depth first) of type T that `accepts`.
+    template <typename T, typename Predicate>
+    T* findChild (juce::Component& parent, Predicate&& accepts)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* c = dynamic_cast<T*> (child); c != nullptr && accepts (*c))
+                return c;
+
+            if (auto* found = findChild<T> (*child, accepts))
+                return found;
+        }
+
+        return nullptr;
+    }
+
+    // Whether process `pid` has ended: gone, or a zombie waiting for its parent to collect it.
+    bool hasEnded (int pid)
+    {
+        if (kill (pid, 0) != 0)
+            return true;
+
+        const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+        const auto afterName = stat.fromLastOccurrenceOf (")", false, false).trim();
+        return afterName.startsWith ("Z");
+    }
+
+    class FileDialogues : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            BrowserWorld::writePreset (world.factory ("01_General/01_Default.tovipreset"), 0.10f);
+            BrowserWorld::writePreset (world.factory ("01_General/02_Soft.tovipreset"), 0.11f);
+            BrowserWorld::writePreset (world.user ("Night.tovipreset"), 0.50f);
+            files.createDirectory();
+            world.start();
+            world.showInWindow();
+            workingFolder = juce::File::getCurrentWorkingDirectory();
+        }
+
+        void TearDown() override
+        {
+            EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingFolder);
+        }
+
+        void clickLoad()    { world.click (world.view().buttonPanel.loadButton); }
+        void clickExport()  { world.click (world.view().buttonPanel.exportButton); }
+
+        bool waitForDialogueToClose()
+        {
+            return waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); });
+        }
+
+        // Imports `file` through the stand-in dialogue.
+        void importThroughDialogue (const juce::File& file)
+        {
+            world.openBrowser();
+            const auto n = zenity.count() + 1;
+            clickLoad();
+            ASSERT_TRUE (zenity.waitForDialogue (n));
+            zenity.choose (n, file.getFullPathName());
+            ASSERT_TRUE (waitForDialogueToClose());
+        }
+
+        FakeZenity zenity;
+        BrowserWorld world;
+        TempFolder elsewhere;
+        juce::File files { elsewhere / "chosen" };
+        juce::File workingFolder;
+    };
+}
+
+//==============================================================================
+TEST_F (FileDialogues, ImportingAppliesTheChosenFileAsAnUnlistedPresetAndClosesTheBrowser)
+{
+    const auto file = files.getChildFile ("Bright Hall.tovipreset");
+    BrowserWorld::writePreset (file, 0.66f);
+
+    world.openBrowser();
+    clickLoad();
+    ASSERT_TRUE (zenity.waitForDialogue (1));
+    EXPECT_TRUE (world.view().isOpen());
+    EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingFolder);   // put back at once
+
+    const auto arguments = zenity.arguments (1);
+    EXPECT_TRUE (arguments.contains ("--file-selection"));
+    EXPECT_TRUE (arguments.contains ("--title=Import Preset"));
+    EXPECT_TRUE (arguments.contains ("--file-filter=*.tovipreset"));
+    EXPECT_FALSE (arguments.contains ("--save"));
+
+    zenity.choose (1, file.getFullPathName());
+    ASSERT_TRUE (waitForDialogueToClose());
+
+    EXPECT_FLOAT_EQ (world.rolloff(), 0.66f);
+    EXPECT_EQ (world.barText(), "Bright Hall");
+    EXPECT_FALSE (world.barValid());
+    EXPECT_FALSE (world.view().isOpen());
+    EXPECT_EQ (world.presetRows(), (std::vector<std::string> { "Default", "Soft" }));
+    EXPECT_FALSE (world.view().presetBar.nextArrow.enabled);
+}
+
+TEST_F (FileDialogues, AHeaderlessFileOfTheOldLengthIsImportedWhole)
+{
+    auto data = parameterSet (0.44f);
+    data.setSize (4919, true);
+    const auto file = files.getChildFile ("Old Mix.preset");
+    ASSERT_TRUE (writeFile (file, data));
+
+    importThroughDialogue (file);
+    EXPECT_FLOAT_EQ (world.rolloff(), 0.44f);
+    EXPECT_EQ (world.barText(), "Old Mix");
+    EXPECT_FALSE (world.barValid());
+}
+
+TEST_F (FileDialogues, ARefusedFileChangesNothingButStillClosesTheBrowser)
+{
+    const auto wrongLength = files.getChildFile ("Wrong.tovipreset");
+    auto bytes = presetFile (0.9f);
+    bytes[12] = 66;
+    ASSERT_TRUE (writeFile (wrongLength, bytes));
+
+    auto legacyLength = parameterSet (0.9f);
+    legacyLength.setSize (4920, true);
+    const auto tooLong = files.getChildFile ("Almost Old.preset");
+    ASSERT_TRUE (writeFile (tooLong, legacyLength));
+
+    // Larger than any preset: refused without being read (a sparse file, so nothing is written).
+    const auto huge = files.getChildFile ("Huge.tovipreset");
+    ASSERT_TRUE (writeFile (huge, presetFile (0.9f)));
+    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), 3L * 1024 * 1024 * 1024), 0);
+
+    // Not regular files: a named pipe (reading it would block for ever) and a folder.
+    const auto pipe = files.getChildFile ("Pipe.tovipreset");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto folder = files.getChildFile ("Folder.tovipreset");
+    folder.createDirectory();
+
+    const auto before = world.parameterValues();
+
+    for (const auto& file : { wrongLength, tooLong, huge, pipe, folder, files.getChildFile ("Missing.tovipreset") })
+    {
+        SCOPED_TRACE (file.getFileName());
+        importThroughDialogue (file);
+        EXPECT_EQ (world.parameterValues(), before);
+        EXPECT_EQ (world.barText(), "Default");
+        EXPECT_TRUE (world.barValid());
+        EXPECT_FALSE (world.view().isOpen());
+    }
+}
+
+TEST_F (FileDialogues, CancellingTheImportLeavesTheBrowserOpen)
+{
+    world.openBrowser();
+    const auto before = world.parameterValues();
+    clickLoad();
+    ASSERT_TRUE (zenity.waitForDialogue (1));
+    zenity.cancel (1);
+    ASSERT_TRUE (waitForDialogueToClose());
+
+    EXPECT_TRUE (world.view().isOpen());
+    EXPECT_EQ (world.parameterValues(), before);
+    EXPECT_EQ (world.barText(), "Default");
+}
+
+TEST_F (FileDialogues, ASecondClickWhileADialogueIsOpenIsIgnored)
+{
+    const auto file = files.getChildFile ("First.tovipreset");
+    BrowserWorld::writePreset (file, 0.61f);
+
+    world.openBrowser();
+    clickLoad();
+    ASSERT_TRUE (zenity.waitForDialogue (1));
+
+    clickLoad();
+    clickExport();
+    pumpMessages (300);
+    EXPECT_EQ (zenity.count(), 1);
+
+    // The first dialogue still delivers.
+    zenity.choose (1, file.getFullPathName());
+    ASSERT_TRUE (waitForDialogueToClose());
+    EXPECT_FLOAT_EQ (world.rolloff(), 0.61f);
+}
+
+//==============================================================================
+TEST_F (FileDialogues, ExportingOverAnExistingFileLeavesExactlyTheNewPreset)
+{
+    const auto target = files.getChildFile ("Out.tovipreset");
+    ASSERT_TRUE (writeFile (target, encoded (payload (9, 300))));
+    world.processor->getParameters()[ParameterIndex::rolloff]->setValueNotifyingHost (0.33f);
+
+    world.openBrowser();
+    clickExport();
+    ASSERT_TRUE (zenity.waitForDialogue (1));
+
+    const auto arguments = zenity.arguments (1);
+    EXPECT_TRUE (arguments.contains ("--title=Export Preset"));
+    EXPECT_TRUE (arguments.contains ("--save"));
+    EXPECT_TRUE (arguments.contains ("--confirm-overwrite"));   // the dialogue asks before replacing
+    EXPECT_TRUE (arguments.contains ("--file-filter=*.tovipreset"));
+
+    zenity.choose (1, target.getFullPathName());
+    ASSERT_TRUE (waitForDialogueToClose());
+
+    const auto bytes = readBytes (target);
+    EXPECT_EQ (bytes.size(), 65u);
+    EXPECT_EQ (bytes, bytesOf (encoded (world.currentParameterSet())));
+    EXPECT_EQ (childNames (files), (std::vector<std::string> { "Out.tovipreset" }));
+    EXPECT_TRUE (world.view().isOpen());
+    EXPECT_EQ (world.barText(), "Default");
+    EXPECT_TRUE (world.barValid());
+}
+
+TEST_F (FileDialogues, AnExportNameWithoutTheExtensionGetsItUnlessThatWouldReplaceAnUnconfirmedFile)
+{
+    world.openBrowser();
+    const auto expected = bytesOf (encoded (world.currentParameterSet()));
+    const auto exportAs = [&] (const juce::File& chosen)
+    {
+        const auto n = zenity.count() + 1;
+        clickExport();
+        ASSERT_TRUE (zenity.waitForDialogue (n));
+        zenity.choose (n, chosen.getFullPathName());
+    };
+
+    // A new name: the extension is added.
+    exportAs (files.getChildFile ("Mine"));
+    ASSERT_TRUE (waitForDialogueToClose());
+    EXPECT_EQ (readBytes (files.getChildFile ("Mine.tovipreset")), expected);
+    EXPECT_FALSE (files.getChildFile ("Mine").exists());
+
+    // An existing file chosen as it is (the dialogue asked about replacing it).
+    ASSERT_TRUE (writeFile (files.getChildFile ("Plain"), payload (3, 10)));
+    exportAs (files.getChildFile ("Plain"));
+    ASSERT_TRUE (waitForDialogueToClose());
+    EXPECT_EQ (readBytes (files.getChildFile ("Plain")), expected);
+    EXPECT_FALSE (files.getChildFile ("Plain.tovipreset").exists());
+
+    // The completed name is taken, and nobody confirmed replacing it: the dialogue opens again
+    // on the complete name in that folder.
+    const auto taken = files.getChildFile ("Taken.tovipreset");
+    ASSERT_TRUE (writeFile (taken, payload (4, 10)));
+    const auto n = zenity.count() + 1;
+    exportAs (files.getChildFile ("Taken"));
+    ASSERT_TRUE (zenity.waitForDialogue (n + 1));
+    EXPECT_TRUE (zenity.arguments (n + 1).contains ("--filename=Taken.tovipreset"));
+    EXPECT_EQ (zenity.workingFolder (n + 1), files.getFullPathName());
+    EXPECT_EQ (readBytes (taken), bytesOf (payload (4, 10)));
+
+    zenity.cancel (n + 1);
+    ASSERT_TRUE (waitForDialogueToClose());
+    EXPECT_EQ (readBytes (taken), bytesOf (payload (4, 10)));
+    EXPECT_FALSE (files.getChildFile ("Taken").exists());
+}
+
+TEST_F (FileDialogues, AFailedExportKeepsTheOldFile)
+{
+    const auto target = files.getChildFile ("Out.tovipreset");
+    ASSERT_TRUE (writeFile (target, payload (9, 30)));
+
+    world.openBrowser();
+    clickExport();
+    ASSERT_TRUE (zenity.waitForDialogue (1));
+
+    {
+        // A full disk: nothing beyond 40 bytes can be written.
+        const ScopedFileSizeLimit limit (40);
+        ASSERT_TRUE (limit.applied);
+        zenity.choose (1, target.getFullPathName());
+        ASSERT_TRUE (waitForDialogueToClose());
+    }
+
+    EXPECT_EQ (readBytes (target), bytesOf (payload (9, 30)));
+    EXPECT_EQ (childNames (files), (std::vector<std::string> { "Out.tovipreset" }));
+}
+
+//==============================================================================
+TEST_F (FileDialogues, ClosingTheEditorWithADialogueOpenEndsTheDialogueAndCallsNothing)
+{
+    const auto file = files.getChildFile ("Late.tovipreset");
+    BrowserWorld::writePreset (file, 0.88f);
+
+    for (const bool exporting : { false, true })
+    {
+        SCOPED_TRACE (exporting ? "export" : "import");
+        world.start();
+        world.showInWindow();
+        world.openBrowser();
+        const auto n = zenity.count() + 1;
+        exporting ? clickExport() : clickLoad();
+        ASSERT_TRUE (zenity.waitForDialogue (n));
+
+        // The host closes the editor.
+        world.window.reset();
+        world.editor.reset();
+
+        const auto pid = zenity.processId (n);
+        EXPECT_TRUE (waitUntil ([&] { return hasEnded (pid); }));
+
+        // Had it survived, this would now reach a destroyed controller.
+        zenity.choose (n, file.getFullPathName());
+        pumpMessages (300);
+        EXPECT_FLOAT_EQ (world.rolloff(), 0.10f);
+        EXPECT_EQ (readBytes (file), bytesOf (presetFile (0.88f)));
+    }
+}
+
+//==============================================================================
+TEST_F (FileDialogues, WithoutADialogueProgramJucesOwnDialogueIsUsed)
+{
+    const auto file = files.getChildFile ("Own.tovipreset");
+    BrowserWorld::writePreset (file, 0.27f);
+
+    TempFolder noPrograms;
+    const ScopedEnvironment path ("PATH", noPrograms.path().getFullPathName());
+
+    world.openBrowser();
+    clickLoad();
+    ASSERT_EQ (zenity.count(), 0);
+
+    juce::FileChooserDialogBox* box = nullptr;
+    ASSERT_TRUE (waitUntil ([&] { return (box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }));
+    EXPECT_EQ (box->getName(), "Import Preset");
+
+    auto* browser = findChild<juce::FileBrowserComponent> (*box, [] (auto&) { return true; });
+    ASSERT_NE (browser, nullptr);
+    browser->setRoot (files);
+    browser->setFileName (file.getFileName());
+
+    auto* open = findChild<juce::TextButton> (*box, [] (juce::TextButton& b) { return b.getButtonText() == "Open"; });
+    ASSERT_NE (open, nullptr);
+    ASSERT_TRUE (waitUntil ([&] { return open->isEnabled(); }));
+
+    MouseDriver boxMouse (*box);
+    boxMouse.click (box->getLocalPoint (open, open->getLocalBounds().getCentre()).toFloat());
+    ASSERT_TRUE (waitForDialogueToClose());
+
+    EXPECT_FLOAT_EQ (world.rolloff(), 0.27f);
+    EXPECT_EQ (world.barText(), "Own");
+    EXPECT_FALSE (world.view().isOpen());
+}
+
+TEST_F (FileDialogues, TheRealZenityDialogueOpensAndClosingItCancels)
+{
+    // The stand-in is off PATH here. The test program points the data folders at private ones;
+    // GTK finds its image loaders and icons through them, as in any desktop session.
+    const ScopedEnvironment path ("PATH", "/usr/local/bin:/usr/bin:/bin");
+    const ScopedEnvironment dataFolders ("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+
+    if (! juce::File ("/usr/bin/zenity").existsAsFile())
+        GTEST_SKIP() << "zenity is not installed";
+
+    world.openBrowser();
+    const auto before = world.parameterValues();
+    clickLoad();
+    ASSERT_TRUE (world.controller().isFileDialogueOpen());
+    EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingFolder);
+
+    ASSERT_TRUE (waitUntil ([] { return XWindows::exists ("Import Preset"); }, 20000)) << "no zenity window appeared";
+
+    // Closed by its window's close button.
+    EXPECT_TRUE (XWindows::requestClose ("Import Preset"));
+    ASSERT_TRUE (waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); }, 10000));
+
+    EXPECT_TRUE (world.view().isOpen());
+    EXPECT_EQ (world.parameterValues(), before);
+    EXPECT_EQ (zenity.count(), 0);
+    EXPECT_TRUE (waitUntil ([] { return ! XWindows::exists ("Import Preset"); }));
+}

@@ -1,0 +1,97 @@
+// Pictures of the open browser and of its save panel, with the real resources, the editor's
+// background and the real factory presets, written into the build folder (tests/browser/
+// screenshots) at the doubled resolution the artwork is made for. Compare them with the
+// artwork's own mock: tools/make-editor-mock.sh --browser / --save-panel.
+
+#include "tests/browser/BrowserTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace BrowserTest;
+
+namespace
+{
+    class BrowserScreenshots : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            const juce::File factoryPresets (BrowserTestPaths::factoryPresets);
+            ASSERT_TRUE (factoryPresets.isDirectory());
+            ASSERT_TRUE (factoryPresets.copyDirectoryTo (world.factory ({})));
+
+            const struct { const char* name; float rolloff; } userPresets[] {
+                { "Close Mic", 0.2f }, { "Far Left Shaker", 0.8f }, { "Gentle Drift", 0.4f }, { "Wide Pad", 0.6f },
+            };
+
+            for (const auto& preset : userPresets)
+                BrowserWorld::writePreset (world.user (juce::String (preset.name) + ".tovipreset"), preset.rolloff);
+
+            world.start();
+            world.showInWindow();
+            world.openBrowser();
+            world.clickCategory ("User Presets");
+            world.clickPreset ("Gentle Drift");
+        }
+
+        juce::Image screenshot (const juce::String& name)
+        {
+            const auto image = world.editor->createComponentSnapshot (world.editor->getLocalBounds(), true, 2.0f);
+            const juce::File folder (BrowserTestPaths::screenshots);
+            folder.createDirectory();
+            const auto file = folder.getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            EXPECT_TRUE (out.openedOk());
+            EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+            return image;
+        }
+
+        BrowserWorld world;
+    };
+
+    float brightness (const juce::Image& image, int x, int y)
+    {
+        return image.getPixelAt (x, y).getBrightness();
+    }
+}
+
+TEST_F (BrowserScreenshots, TheOpenBrowser)
+{
+    ASSERT_EQ (world.categoryRows(), (std::vector<std::string> { "General", "Headphones", "Wide Room", "Hard Panned FX", "Full Band", "User Presets*" }));
+    ASSERT_EQ (world.presetRows(), (std::vector<std::string> { "Close Mic", "Far Left Shaker", "Gentle Drift*", "Wide Pad" }));
+    EXPECT_EQ (world.barText(), "Gentle Drift");
+
+    const auto image = screenshot ("browser.png");
+    ASSERT_EQ (image.getWidth(), 1200);
+    ASSERT_EQ (image.getHeight(), 670);
+
+    // The selected row is highlighted; the editor beside the browser is dimmed.
+    const auto rowCentre = world.editor->getLocalPoint (&world.presetRow (2), juce::Point<int> (60, 12)) * 2;
+    EXPECT_GT (brightness (image, rowCentre.x, rowCentre.y), 0.25f);
+    world.closeBrowserBesideIt();
+    const auto undimmed = world.editor->createComponentSnapshot (world.editor->getLocalBounds(), true, 2.0f);
+    EXPECT_LT (brightness (image, 200, 300), brightness (undimmed, 200, 300));
+}
+
+TEST_F (BrowserScreenshots, TheSavePanel)
+{
+    world.click (world.view().buttonPanel.saveAsButton);
+    ASSERT_TRUE (waitUntil ([&] { return world.view().savePanel.overwriteButton.isVisible(); }));
+    world.view().savePanel.textInput.setHighlightedRegion ({});
+    world.view().savePanel.textInput.moveCaretToEnd();
+
+    const auto image = screenshot ("save-panel.png");
+    const auto field = world.editor->getLocalPoint (&world.view().savePanel.textInput, juce::Point<int> (180, 4)) * 2;
+    EXPECT_TRUE (image.getPixelAt (field.x, field.y).getBrightness() > 0.9f);
+}
+
+TEST_F (BrowserScreenshots, TheDeleteConfirmation)
+{
+    world.click (world.presetRow (1).deleteButton);
+    ASSERT_EQ (world.view().dialogue.getParentComponent(), &world.view());
+
+    const auto image = screenshot ("delete-dialogue.png");
+    const auto box = world.editor->getLocalPoint (&world.view().dialogue, juce::Point<int> (40, 100)) * 2;
+    EXPECT_EQ (image.getPixelAt (box.x, box.y), juce::Colour (0xff333333));
+}

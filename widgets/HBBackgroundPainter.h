@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Draws a cached background (HBBackground::getImage, made at twice the owner's size) over the
+// owner's bounds in its paint.
+//
+// drawScaled is the plain way: the image resampled down to the owner's size on every paint. draw
+// shows the same picture, but resamples only once per image, size or display scale: it keeps a
+// copy scaled to the pixels the graphics context really draws at (the owner's size times the
+// context's physical pixel scale: the desktop scale, a zoom, a snapshot's scale) and then copies
+// that 1:1. A fully opaque copy is kept without alpha, which makes the copy cheaper still.
+class HBBackgroundPainter
+{
+public:
+    // Draws `image` over (0, 0, width, height) with the transform
+    // scale (width / image width, height / image height). Nothing for a null image.
+    static void drawScaled (juce::Graphics& g, const juce::Image& image, float width, float height);
+
+    // The same picture as drawScaled, from the pre-scaled copy.
+    void draw (juce::Graphics& g, const juce::Image& image, float width, float height);
+
+    // Forgets the pre-scaled copy.
+    void reset();
+
+    // How many pre-scaled copies have been made so far (each one is a full resampling).
+    int getRescaleCount() const noexcept  { return rescaleCount; }
+
+private:
+    bool isCurrent (const juce::Image& image, int pixelWidth, int pixelHeight) const noexcept;
+    void rescale (const juce::Image& image, int pixelWidth, int pixelHeight);
+
+    juce::Image source;       // the image the copy was made from (held, so it cannot be mistaken for a new one)
+    juce::Image scaled;
+    int rescaleCount = 0;
+};
