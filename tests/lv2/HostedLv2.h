@@ -15,12 +15,14 @@ struct HostedLv2
     static juce::File builtBundle() { return juce::File (TOVI_LV2_BUNDLE); }
 
     // JUCE's LV2 hosting searches the standard folders too, and a Tovi installed there would
-    // stand in for the bundle under test.
+    // stand in for the bundle under test. The test programs run through
+    // tests/support/without-installed-tovi-lv2.sh, which hides installed copies (an empty folder
+    // mounted over each), so a copy seen here means that did not work.
     static juce::String installedCopy()
     {
         const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
         for (const auto& folder : { home.getChildFile (".lv2"), juce::File ("/usr/lib/lv2"), juce::File ("/usr/local/lib/lv2") })
-            if (folder.getChildFile ("Tovi.lv2").exists())
+            if (folder.getChildFile ("Tovi.lv2/manifest.ttl").exists())
                 return folder.getChildFile ("Tovi.lv2").getFullPathName();
         return {};
     }

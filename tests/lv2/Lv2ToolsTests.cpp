@@ -95,7 +95,7 @@ protected:
         setenv ("LV2_PATH", path.toRawUTF8(), 1);
     }
 
-    void SetUp() override { ASSERT_FALSE (juce::File ("/usr/lib/lv2/Tovi.lv2").exists()) << "remove the installed Tovi.lv2 to test the built one"; }
+    void SetUp() override { ASSERT_FALSE (juce::File ("/usr/lib/lv2/Tovi.lv2/manifest.ttl").exists()) << "remove the installed Tovi.lv2 to test the built one"; }
 };
 
 TEST_F (Lv2Tools, Lv2infoListsTheFourControlInputsWithNamesRangesAndDefaults)
