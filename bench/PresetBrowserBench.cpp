@@ -2,10 +2,11 @@
 //
 //   libraryRescan      reading all 500 files into the library (the processor's start, message "p")
 //   browserOpen/cold   the editor building the browser and the user opening it, up to its first
-//                      painted frame, the first time in the process: this includes JUCE's own
-//                      one-time set-up (FreeType, the default look-and-feel with its font lookup),
-//                      which an editor has already paid for when it builds the browser, and the
-//                      decoding of the browser's images
+//                      painted frame, the first time in the process: the browser's images and
+//                      fonts are decoded. JUCE's own one-time set-up (the desktop object, which
+//                      asks the desktop settings for dark mode, the default look-and-feel with
+//                      its font lookup, FreeType) is done first, untimed: an editor has paid for
+//                      it before it builds the browser
 //   browserOpen/warm   the same again, as when the editor is reopened
 //   folderCheck        one check of the user preset folders by the watcher (every 500 ms while the
 //                      editor is open), nothing changed
@@ -85,10 +86,10 @@ namespace
     }
 
     // Builds the browser as the editor does, opens it and paints the first frame.
-    void openAndPaint (PresetLibrary& library)
+    void openAndPaint (PresetLibrary& library, const RevealButtonStyle& style)
     {
         EditorStandIn editor;
-        PresetManagerController controller (editor, library, barStyle());
+        PresetManagerController controller (editor, library, style);
         controller.showCurrentInView();
         editor.addAndMakeVisible (controller.view.presetBar);
         controller.view.presetBar.setBounds (432, 0, 158, 28);
@@ -121,8 +122,19 @@ namespace
     {
         auto& library = largeLibrary();
 
+        // What the editor has done before it builds the browser: its window exists, it uses the
+        // default look-and-feel and it has loaded its font.
+        juce::ignoreUnused (juce::Desktop::getInstance(), juce::LookAndFeel::getDefaultLookAndFeel());
+        const auto style = barStyle();
+        {
+            juce::Label label ({}, "v1.0.2");
+            label.setSize (60, 20);
+            label.setFont (style.font);
+            benchmark::DoNotOptimize (label.createComponentSnapshot (label.getLocalBounds()));
+        }
+
         for (auto _ : state)
-            openAndPaint (library);
+            openAndPaint (library, style);
     }
 
     void folderCheck (benchmark::State& state)

@@ -1,30 +1,22 @@
 #include "engine/CrossoverSection.h"
 
-#include <cmath>
-
 namespace
 {
-    constexpr float pi = 3.14159265358979323846f;
-    const float sqrt2 = 2.0f * std::sin (3.0f * pi / 4.0f);
-}
-
-CrossoverCoefficients CrossoverCoefficients::forCutoff (float cutoffHz, float sampleRate) noexcept
-{
-    const float k = std::tan (pi * cutoffHz / sampleRate);
-    const float kSquared = k * k;
-    const float d = kSquared + sqrt2 * k + 1.0f;
-
-    CrossoverCoefficients result;
-    result.c1 = 2.0f * (1.0f - kSquared) / d;
-    result.c2 = -(kSquared - sqrt2 * k + 1.0f) / d;
-    result.lowpassGain = kSquared / d;
-    result.highpassGain = 1.0f / d;
-    return result;
+    Int4 lowpassLanes (CrossoverSection::Type type) noexcept
+    {
+        switch (type)
+        {
+            case CrossoverSection::Type::lowpass:    return broadcastInt (-1);
+            case CrossoverSection::Type::highpass:   return broadcastInt (0);
+            case CrossoverSection::Type::lowAndHigh: return Int4 { -1, -1, 0, 0 };
+        }
+        return broadcastInt (0);
+    }
 }
 
 CrossoverSection::CrossoverSection (Type sectionType) noexcept
-    : type (sectionType),
-      m1 (broadcast (sectionType == Type::lowpass ? 2.0f : -2.0f))
+    : isLowpass (lowpassLanes (sectionType)),
+      m1 (select (isLowpass, broadcast (2.0f), broadcast (-2.0f)))
 {
     setSampleRate (44100.0f);
 }
@@ -36,15 +28,15 @@ void CrossoverSection::setSampleRate (float newSampleRate) noexcept
 
 void CrossoverSection::setCutoff (float cutoffHz) noexcept
 {
-    setCoefficients (cutoffHz, CrossoverCoefficients::forCutoff (cutoffHz, sampleRate[0]));
+    setCoefficients (cutoffHz, CrossoverCoefficients::forCutoffs (broadcast (cutoffHz), sampleRate[0]));
 }
 
-void CrossoverSection::setCoefficients (float cutoffHz, const CrossoverCoefficients& coefficients) noexcept
+void CrossoverSection::setCoefficients (float cutoffHz, const CrossoverCoefficients& coefficients, int lane) noexcept
 {
     cutoff = broadcast (cutoffHz);
-    c1 = broadcast (coefficients.c1);
-    c2 = broadcast (coefficients.c2);
-    g = broadcast (type == Type::lowpass ? coefficients.lowpassGain : coefficients.highpassGain);
+    c1 = broadcast (coefficients.c1[lane]);
+    c2 = broadcast (coefficients.c2[lane]);
+    g = laneGains (coefficients, lane);
 }
 
 void CrossoverSection::clearState() noexcept

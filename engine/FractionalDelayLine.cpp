@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-FractionalDelayLine::FractionalDelayLine (int32_t capacitySamples)
-    : capacity (capacitySamples),
-      buffer ((std::size_t) capacitySamples, 0.0f)
+FractionalDelayLine::FractionalDelayLine (int32_t capacityFrames)
+    : capacity (capacityFrames),
+      frames (2 * (std::size_t) capacityFrames)
 {
 }
 
@@ -12,5 +12,5 @@ void FractionalDelayLine::reset (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     writeIndex = 0;
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    std::fill (frames.begin(), frames.end(), Frame {});
 }

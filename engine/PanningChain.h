@@ -1,17 +1,25 @@
 #pragma once
 
+#include "common/RampedValue.h"
+#include "engine/CorrelationGlide.h"
 #include "engine/CrossoverSection.h"
 #include "engine/FractionalDelayLine.h"
 #include "engine/Parameters.h"
-#include "common/RampedValue.h"
 #include "engine/ShelfCorner.h"
 #include "engine/ShelfFilter.h"
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 // The sound of the product. Each channel is split at the crossover; the low band passes
 // untouched; the high band of the side away from the source is delayed by up to 2 ms and darkened
 // by a high shelf. Controls glide sample by sample, and every filter follows the gliding values.
+//
+// Both channels run side by side in SIMD lanes: one crossover section holds the low-pass and the
+// high-pass of both channels, one shelf filter both shelves. Nothing in the per-sample path
+// branches on the audio; where a value decides something (the shelf's flush of tiny outputs, the
+// correlation's silence test and glide restart) the choice is a bit mask.
 //
 // Everything is allocated at construction; prepare() and process() never allocate, lock or block.
 class PanningChain
@@ -29,6 +37,11 @@ public:
 
     // Processes one block. The inputs may alias the outputs; for a mono source pass the same
     // pointer for both inputs. Updates `correlation` from every output sample pair.
+    //
+    // A block whose input holds infinities or NaNs leaves non-finite values in the filters, which
+    // would silence every later block. After each block the chain checks its filter states; when
+    // one is no longer finite it forgets its audio history and replaces the block's non-finite
+    // output samples with silence, so the next block sounds normal again.
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                   int numSamples, const std::atomic<bool>& monoListen) noexcept;
 
@@ -41,20 +54,31 @@ public:
     RampedValue correlationSmoother;  // output correlation, -1 to +1
     float correlation = 0.0f;         // the smoothed correlation after the last processed sample
 
-    FractionalDelayLine leftDelay, rightDelay;
-    ShelfFilter leftShelf, rightShelf;
-    CrossoverSection lowpass1 { CrossoverSection::Type::lowpass };
-    CrossoverSection lowpass2 { CrossoverSection::Type::lowpass };
-    CrossoverSection highpass1 { CrossoverSection::Type::highpass };
-    CrossoverSection highpass2 { CrossoverSection::Type::highpass };
+    // The far side's delays, left and right.
+    FractionalDelayLine delays;
+
+    // Lane 0 the left shelf, lane 1 the right shelf (lanes 2 and 3 idle).
+    ShelfFilter shelves;
+
+    // Lanes: low-pass left, low-pass right, high-pass left, high-pass right. The first section
+    // does the work of the first low-pass and high-pass sections, the second of the second ones.
+    CrossoverSection crossover1 { CrossoverSection::Type::lowAndHigh };
+    CrossoverSection crossover2 { CrossoverSection::Type::lowAndHigh };
 
 private:
     // What the filters need for one sample, derived from the smoothed controls.
     struct SampleSettings
     {
-        CrossoverCoefficients crossover;
-        ShelfCoefficients leftShelf, rightShelf;
-        double leftDelayMs = 0.0, rightDelayMs = 0.0;   // delays of the high band, per side
+        Float4 crossoverC1 {}, crossoverC2 {}, crossoverGains {};
+        ShelfFilter::LaneCoefficients shelves;
+        FractionalDelayLine::Taps delayTaps;            // delays of the high band, per side
+
+        void setCrossover (const SampleSettings& other) noexcept
+        {
+            crossoverC1 = other.crossoverC1;
+            crossoverC2 = other.crossoverC2;
+            crossoverGains = other.crossoverGains;
+        }
     };
 
     // Samples are processed in chunks: first the settings of every sample of the chunk (the
@@ -62,16 +86,40 @@ private:
     // filters. Keeping the two apart lets the processor overlap the expensive maths.
     static constexpr int chunkSize = 32;
 
+    // The smoothed controls of every sample of a chunk.
+    struct ChunkControls
+    {
+        float pan[chunkSize], largestDelayMs[chunkSize], rolloff[chunkSize], crossoverHz[chunkSize];
+    };
+
     // Advances the smoothers over `numSamples` samples and fills `settings` for each. Returns
     // false when the controls are still, in which case only settings[0] is filled and holds for
     // every sample.
     bool computeSettings (SampleSettings* settings, int numSamples) noexcept;
-    void updateSettings (SampleSettings& settings, float pan, float largestDelayMs, float rolloff, float crossoverHz) noexcept;
 
+    // The stages of computeSettings, each for every sample of a chunk. The crossover's stage
+    // pads `crossoverHz` to a multiple of four samples.
+    void computeCrossoverSettings (float* crossoverHz, SampleSettings* settings, int numSamples) const noexcept;
+    void computeShelfSettings (const float* pan, const float* rolloff, bool rolloffMoves, SampleSettings* settings,
+                               int numSamples) noexcept;
+    void computeDelaySettings (const float* pan, const float* largestDelayMs, SampleSettings* settings,
+                               int numSamples) const noexcept;
+
+    // Runs the audio of one chunk through the filters. With `moving` each sample has its own
+    // settings; otherwise settings[0] holds for the whole chunk. Alongside, the correlation
+    // glides over the sample correlations of the chunk before.
+    template <bool moving>
     void renderChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples,
-                      const SampleSettings* settings, int settingsStride, const std::atomic<bool>& monoListen) noexcept;
+                      const SampleSettings* settings, const std::atomic<bool>& monoListen,
+                      const float* earlierCorrelations, int numEarlierCorrelations) noexcept;
 
-    void updateCorrelation (float outLeft, float outRight) noexcept;
+    // Glides the correlation over the given sample correlations.
+    void glideCorrelation (const float* sampleCorrelations, int numSamples) noexcept;
+
+    bool stateIsFinite() const noexcept;
+
+    // Clears what prepare() clears of the audio history, without touching the controls.
+    void clearAudioHistory() noexcept;
 
     // The settings for the controls they were last computed for, so that still controls cost
     // nothing and a moving control only recomputes what depends on it.
@@ -79,7 +127,6 @@ private:
     float lastPan = 0.0f, lastLargestDelayMs = 0.0f, lastRolloff = 0.0f, lastCrossoverHz = 0.0f;
     bool lastSettingsValid = false;
     ShelfCorner shelfCorner;
-    bool freshCorner = true;
     int32_t correlationSteps = 4410;
 };
 
@@ -102,9 +149,11 @@ struct SideAmounts
 };
 
 // Correlation of one pair of output samples: +1 equal, -1 opposite, 0 when either side is silent.
+// Two silent samples give 0 / (smallest normal double) = 0 without a test; any other pair has an
+// energy far above that smallest value, which the max() then leaves alone.
 inline float sampleCorrelation (float left, float right) noexcept
 {
     const double l = left, r = right;
-    const double energy = l * l + r * r;
-    return energy > 0.0 ? (float) (2.0 * l * r / energy) : 0.0f;
+    const double energy = std::max (l * l + r * r, std::numeric_limits<double>::min());
+    return (float) (2.0 * l * r / energy);
 }

@@ -3,7 +3,9 @@
 #   - Debian packages (JUCE 7.0.5 modules and CMake package, compilers, test and benchmark
 #     libraries, the SVG renderer, fontconfig, Roboto, Node.js/npm, and for the tests that open
 #     real windows the virtual X server, the file dialogue program JUCE runs on Linux and the
-#     X test extension's library for clicking a hosted plug-in's window);
+#     X test extension's library for clicking a hosted plug-in's window; for the LV2 plug-in its
+#     headers and schemas, and for its tests lilv's and sord's command-line tools; for the Debian
+#     package dpkg-shlibdeps and lintian);
 #   - the Overpass font from the npm registry, at the version pinned in assets/fonts, with the
 #     checksums npm and assets/fonts/SHA256SUMS hold.
 # Runs as root, or uses sudo for the package step.
@@ -18,6 +20,8 @@ packages=(
     librsvg2-bin fontconfig fonts-roboto-unhinted
     nodejs npm
     xvfb xauth zenity libxtst-dev
+    lv2-dev lilv-utils sordi
+    dpkg-dev lintian
 )
 
 missing=()

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace signals;
 
 namespace
@@ -139,4 +142,27 @@ TEST (AnalysisFeed, BlockTimeIsTheWallClock)
     h.run (Signal (64), Signal (64));
     EXPECT_GE (h.processor.lastProcessTimeMs.load(), before);
     EXPECT_LE (h.processor.lastProcessTimeMs.load(), wallClockMilliseconds());
+}
+
+TEST (AnalysisFeed, ABlockWithNaNsLeavesTheMetersFiniteAndWorking)
+{
+    // The editor's meters read what the bad block left: it must be numbers, and the correlation
+    // must follow the audio again afterwards.
+    ProcessorHarness h;
+    h.prepare (fs);
+    h.processor.monoListen = true;
+    const Signal x = sine (8820, 440.0, fs);
+    h.run (x, x, 64);
+
+    Signal bad = sine (64, 440.0, fs);
+    bad[10] = std::numeric_limits<float>::quiet_NaN();
+    h.run (bad, bad, 64);
+
+    EXPECT_TRUE (std::isfinite (h.processor.correlation.load()));
+    EXPECT_TRUE (std::isfinite (h.processor.peakLeft.load()));
+    EXPECT_TRUE (std::isfinite (h.processor.peakRight.load()));
+    EXPECT_LE (h.processor.peakLeft.load(), 1.0f);
+
+    h.run (x, x, 64);
+    EXPECT_GT (h.processor.correlation.load(), 0.8f);
 }

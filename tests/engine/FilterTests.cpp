@@ -76,14 +76,66 @@ TEST (CrossoverSection, LanesAreIndependent)
     }
 }
 
+TEST (CrossoverSection, TangentIsTheNearestFloat)
+{
+    // The prewarping tangent for cutoffs up to a tenth of the sample rate is the float nearest to
+    // the true tangent: one unit in the last place of it would move the lowest crossovers' poles
+    // measurably (see the reference chain). Checked against the double-precision tangent, rounded.
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> argument (0.0f, 0.32f);
+    int nearest = 0, count = 0;
+
+    for (int i = 0; i < 400000; ++i)
+    {
+        const float x = i < 200 ? 0.0016f * (float) i : argument (rng);
+        const float expected = (float) std::tan ((double) x);
+        const float k = CrossoverCoefficients::tangent (broadcast (x))[0];
+        ASSERT_LE (std::abs (k - expected), std::nextafter (expected, 1.0f) - expected) << x;
+        nearest += k == expected ? 1 : 0;
+        ++count;
+    }
+
+    EXPECT_GE (nearest, count - 4);
+}
+
+TEST (CrossoverSection, LowAndHighLanesMatchSeparateSections)
+{
+    // One section holding the low-pass of both channels in lanes 0 and 1 and the high-pass in
+    // lanes 2 and 3 computes exactly what four single-purpose sections compute.
+    CrossoverSection both (CrossoverSection::Type::lowAndHigh);
+    CrossoverSection low (CrossoverSection::Type::lowpass), high (CrossoverSection::Type::highpass);
+    for (auto* section : { &both, &low, &high })
+    {
+        section->setSampleRate (48000.0f);
+        section->setCutoff (300.0f);
+    }
+
+    const Signal a = noise (512, 5), b = noise (512, 6);
+    for (size_t n = 0; n < a.size(); ++n)
+    {
+        const Float4 result = both.process (Float4 { a[n], b[n], a[n], b[n] });
+        const Float4 lowBands = low.process (Float4 { a[n], b[n], 0.0f, 0.0f });
+        const Float4 highBands = high.process (Float4 { a[n], b[n], 0.0f, 0.0f });
+        ASSERT_EQ (result[0], lowBands[0]);
+        ASSERT_EQ (result[1], lowBands[1]);
+        ASSERT_EQ (result[2], highBands[0]);
+        ASSERT_EQ (result[3], highBands[1]);
+    }
+}
+
 TEST (ShelfFilter, UnityGainIsAnExactIdentity)
 {
     ShelfFilter shelf;
     const double w0 = 2.0 * M_PI * 3000.0 / 48000.0;
-    shelf.setHighShelf (std::sin (w0), std::cos (w0), 1.0f);
+    shelf.setHighShelf (0, std::sin (w0), std::cos (w0), 1.0f);
+    shelf.setHighShelf (1, std::sin (w0), std::cos (w0), 1.0f);
 
     for (float x : noise (1000, 4))
-        ASSERT_EQ (shelf.process (x), std::abs (x) <= 1e-8f ? 0.0f : x);
+    {
+        const Float4 y = shelf.process (Float4 { x, -x, 0.0f, 0.0f });
+        ASSERT_EQ (y[0], std::abs (x) <= 1e-8f ? 0.0f : x);
+        ASSERT_EQ (y[1], std::abs (x) <= 1e-8f ? 0.0f : -x);
+    }
 }
 
 TEST (ShelfFilter, GainAboveTheCornerIsTheGainFactor)
@@ -91,39 +143,66 @@ TEST (ShelfFilter, GainAboveTheCornerIsTheGainFactor)
     const double fs = 48000.0;
     const double w0 = 2.0 * M_PI * 430.0 / fs;
     ShelfFilter shelf;
-    shelf.setHighShelf (std::sin (w0), std::cos (w0), 0.025f);
+    shelf.setHighShelf (0, std::sin (w0), std::cos (w0), 0.025f);
 
     Signal response = impulse (8192);
-    for (auto& x : response) x = shelf.process (x);
+    for (auto& x : response) x = shelf.process (broadcast (x))[0];
 
     EXPECT_NEAR (magnitudeDb (response, 5.0, fs), 0.0, 0.01);                  // far below the corner
     EXPECT_NEAR (magnitudeDb (response, 12000.0, fs), 20.0 * std::log10 (0.025), 0.1);
     EXPECT_NEAR (magnitudeDb (response, 23999.0, fs), 20.0 * std::log10 (0.025), 0.01);  // Nyquist
 }
 
-TEST (ShelfFilter, FlushesTinyOutputsToZero)
+TEST (ShelfFilter, LanesAreIndependent)
 {
-    ShelfFilter shelf;
-    shelf.setHighShelf (0.5, std::sqrt (0.75), 0.5f);
-    EXPECT_EQ (shelf.process (1.0e-9f), 0.0f);
-    shelf.clearState();
-    EXPECT_NE (shelf.process (1.0e-3f), 0.0f);
+    // The left and right shelves share one register; each lane behaves as a shelf of its own.
+    const double w0 = 2.0 * M_PI * 1000.0 / 48000.0;
+    ShelfFilter both, leftAlone, rightAlone;
+    both.setHighShelf (0, std::sin (w0), std::cos (w0), 0.1f);
+    both.setHighShelf (1, std::sin (w0), std::cos (w0), 0.7f);
+    leftAlone.setHighShelf (0, std::sin (w0), std::cos (w0), 0.1f);
+    rightAlone.setHighShelf (0, std::sin (w0), std::cos (w0), 0.7f);
+
+    const Signal a = noise (512, 7), b = noise (512, 8);
+    for (size_t n = 0; n < a.size(); ++n)
+    {
+        const Float4 y = both.process (Float4 { a[n], b[n], 0.0f, 0.0f });
+        ASSERT_EQ (y[0], leftAlone.process (broadcast (a[n]))[0]);
+        ASSERT_EQ (y[1], rightAlone.process (broadcast (b[n]))[0]);
+    }
 }
 
-TEST (FractionalDelayLine, DelaysByWholeAndFractionalSamples)
+TEST (ShelfFilter, FlushesTinyOutputsToZero)
 {
-    FractionalDelayLine line;
-    line.reset (1000.0);   // 1 ms is one sample
+    // Exactly the outputs within 1e-8 of zero become zero, in every lane.
+    const Float4 flushed = ShelfFilter::flushTiny (Float4 { 1.0e-8f, -1.0e-8f, 1.01e-8f, -0.5f });
+    EXPECT_EQ (flushed[0], 0.0f);
+    EXPECT_EQ (flushed[1], 0.0f);
+    EXPECT_EQ (flushed[2], 1.01e-8f);
+    EXPECT_EQ (flushed[3], -0.5f);
 
-    // A ramp x[n] = n delayed by d samples reads n - d, interpolated linearly.
-    struct Case { double delayMs; float expectedLag; };
-    for (const auto& c : { Case { 3.0, 3.0f }, Case { 2.5, 2.5f }, Case { 0.25, 0.25f } })
+    ShelfFilter shelf;
+    shelf.setHighShelf (0, 0.5, std::sqrt (0.75), 0.5f);
+    EXPECT_EQ (shelf.process (broadcast (1.0e-9f))[0], 0.0f);
+    shelf.clearState();
+    EXPECT_NE (shelf.process (broadcast (1.0e-3f))[0], 0.0f);
+}
+
+TEST (FractionalDelayLine, DelaysEachChannelByWholeAndFractionalSamples)
+{
+    // A ramp x[n] = n delayed by d samples reads n - d, interpolated linearly; the right channel
+    // carries -x with a delay of its own.
+    struct Case { double leftDelayMs, rightDelayMs; float leftLag, rightLag; };
+    for (const auto& c : { Case { 3.0, 0.25, 3.0f, 0.25f }, Case { 2.5, 7.0, 2.5f, 7.0f }, Case { 0.25, 1.0, 0.25f, 1.0f },
+                           Case { 0.0, 3.75, 0.0f, 3.75f } })
     {
-        line.reset (1000.0);
-        float out = 0.0f;
+        FractionalDelayLine line;
+        line.reset (1000.0);   // 1 ms is one sample
+        FractionalDelayLine::Frame out;
         for (int n = 0; n < 20; ++n)
-            out = line.process ((float) n, c.delayMs);
-        EXPECT_FLOAT_EQ (out, 19.0f - c.expectedLag) << c.delayMs;
+            out = line.process ({ (float) n, (float) -n }, c.leftDelayMs, c.rightDelayMs);
+        EXPECT_FLOAT_EQ (out.left, 19.0f - c.leftLag) << c.leftDelayMs;
+        EXPECT_FLOAT_EQ (out.right, -(19.0f - c.rightLag)) << c.rightDelayMs;
     }
 }
 
@@ -134,12 +213,17 @@ TEST (FractionalDelayLine, ZeroDelayPassesTheInputAndWrapsAroundTheBuffer)
 
     for (int n = 0; n < 20; ++n)
     {
-        ASSERT_EQ (line.process ((float) n, 0.0), (float) n);
+        const auto out = line.process ({ (float) n, 0.5f * (float) n }, 0.0, 0.0);
+        ASSERT_EQ (out.left, (float) n);
+        ASSERT_EQ (out.right, 0.5f * (float) n);
         ASSERT_EQ (line.writeIndex, (n + 1) % 8);
     }
 
-    // After wrapping, the history is still read correctly across the buffer's end.
-    EXPECT_FLOAT_EQ (line.process (20.0f, 5.0), 15.0f);
+    // After wrapping, the history is still read correctly across the buffer's end, also for
+    // the longest delay the buffer holds and for a fraction of a sample.
+    EXPECT_FLOAT_EQ (line.process ({ 20.0f, 10.0f }, 5.0, 0.5).left, 15.0f);
+    EXPECT_FLOAT_EQ (line.process ({ 21.0f, 10.5f }, 6.0, 0.5).left, 15.0f);
+    EXPECT_FLOAT_EQ (line.process ({ 22.0f, 11.0f }, 0.5, 6.0).right, 8.0f);
 }
 
 TEST (FractionalDelayLine, AbsurdDelaysStayInsideTheBuffer)
@@ -147,7 +231,11 @@ TEST (FractionalDelayLine, AbsurdDelaysStayInsideTheBuffer)
     FractionalDelayLine line (16);
     line.reset (1.0e9);
     for (int n = 0; n < 40; ++n)
-        EXPECT_TRUE (std::isfinite (line.process (1.0f, 2.0)));
+    {
+        const auto out = line.process ({ 1.0f, 1.0f }, 2.0, 1.0e6);
+        EXPECT_TRUE (std::isfinite (out.left));
+        EXPECT_TRUE (std::isfinite (out.right));
+    }
 }
 
 TEST (ShelfCorner, RotatingBySmallStepsMatchesFreshEvaluation)

@@ -11,7 +11,9 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wpedantic", "-Wshadow", "-Wsign-conversio
 #include <pluginterfaces/vst/ivstunits.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 
 namespace
@@ -241,4 +243,86 @@ TEST (HostedPlugin, RestoringAStateThatNamesAFactoryPresetMakesItCurrent)
     }
 
     maker.deleteRecursively();
+}
+
+TEST (HostedPlugin, ABlockWithInfinitiesOrNaNsDoesNotSilenceTheRest)
+{
+    // An upstream plug-in hands over one bad block. Its output stays finite, and from the next
+    // block on the plug-in sounds exactly as a freshly prepared one fed the same audio.
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    const ReferenceChain::Controls controls { 0.8f, 0.7f, 0.9f, 0.4f };
+    const float values[] = { controls.pan, controls.rolloff, controls.size, controls.crossover };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct Case { const char* name; int channel; int sample; float value; };   // channel 2: both
+    const Case cases[] = {
+        { "NaN in the left channel", 0, 100, nan },
+        { "infinity in the right channel, first sample", 1, 0, infinity },
+        { "minus infinity in both channels, last sample", 2, blockSize - 1, -infinity },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto instance = HostedPlugin::load (rate, blockSize);
+        ASSERT_NE (instance, nullptr);
+        for (int i = 0; i < 4; ++i)
+            HostedPlugin::parameter (*instance, ids[i])->setValueNotifyingHost (values[i]);
+        instance->prepareToPlay (rate, blockSize);
+
+        std::mt19937 rng (8);
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        const auto fillWithNoise = [&]
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < blockSize; ++n)
+                    buffer.setSample (ch, n, noise (rng));
+        };
+
+        // Long enough for every control to have settled.
+        for (int block = 0; block < 120; ++block)
+        {
+            fillWithNoise();
+            instance->processBlock (buffer, midi);
+        }
+
+        fillWithNoise();
+        for (int ch = 0; ch < 2; ++ch)
+            if (c.channel == ch || c.channel == 2)
+                buffer.setSample (ch, c.sample, c.value);
+        instance->processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < blockSize; ++n)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, n))) << c.name << ": channel " << ch << ", sample " << n;
+
+        ReferenceChain reference;
+        reference.prepare (rate, controls);
+        std::vector<float> inL (blockSize), inR (blockSize), refL (blockSize), refR (blockSize);
+        float worst = 0.0f, energy = 0.0f;
+
+        for (int block = 0; block < 20; ++block)
+        {
+            fillWithNoise();
+            std::copy_n (buffer.getReadPointer (0), blockSize, inL.begin());
+            std::copy_n (buffer.getReadPointer (1), blockSize, inR.begin());
+            instance->processBlock (buffer, midi);
+            reference.setTargets (controls);
+            reference.process (inL.data(), inR.data(), refL.data(), refR.data(), blockSize, false);
+
+            for (int n = 0; n < blockSize; ++n)
+            {
+                worst = std::max ({ worst, std::abs (buffer.getSample (0, n) - refL[(size_t) n]),
+                                           std::abs (buffer.getSample (1, n) - refR[(size_t) n]) });
+                energy += buffer.getSample (0, n) * buffer.getSample (0, n);
+            }
+        }
+
+        EXPECT_LT (worst, 1e-6f) << c.name;
+        EXPECT_GT (energy, 1.0f) << c.name;
+        instance->releaseResources();
+    }
 }

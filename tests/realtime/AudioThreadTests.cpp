@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <mutex>
 #include <random>
 
@@ -63,6 +64,10 @@ TEST (AudioThread, PrepareAndProcessNeitherAllocateNorLock)
             for (int ch = 0; ch < 2; ++ch)
                 for (int n = 0; n < 512; ++n)
                     buffer.setSample (ch, n, value (rng) - 0.5f);
+
+            // Now and then a block with a NaN: the chain's recovery runs on the audio thread too.
+            if (block % 41 == 5)
+                buffer.setSample (block % 2, 3, std::numeric_limits<float>::quiet_NaN());
 
             const int length = block % 37 == 0 ? 0 : 1 + block % 512;   // includes empty blocks
             juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, length);

@@ -105,7 +105,11 @@ private:
         void set (float fc, float rate, bool lowpass)
         {
             const float pi = (float) M_PI;
-            const float K = std::tan (pi * fc / rate);
+            // The single-precision tangent, rounded once from double precision: the float nearest
+            // to the true value. At the lowest cutoffs the poles sit so close to z = 1 that one
+            // unit in the last place of K moves the output by 1e-5, and the library's float
+            // tangent is off by one unit for about one argument in four thousand.
+            const float K = (float) std::tan ((double) (pi * fc / rate));
             const float root2 = 2.0f * std::sin (3.0f * pi / 4.0f);
             const float D = K * K + root2 * K + 1.0f;
             c1 = 2.0f * (1.0f - K * K) / D;

@@ -7,12 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -20,6 +18,10 @@ namespace
 
     // Starts Xvfb on the first free display number; Xvfb writes the number it chose to the pipe
     // once it accepts connections. Returns the display name, or an empty string on failure.
+    //
+    // The server holds none of the test's output streams (a test runner waits for those to close)
+    // and is ended by the kernel when the test process dies, also when it crashes, so no server
+    // is left behind.
     std::string startServer (pid_t& process)
     {
         int fds[2];
@@ -27,29 +29,33 @@ namespace
             return {};
 
         const auto fdText = std::to_string (fds[1]);
-        const char* argv[] = { "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1920x1200x24",
-                               "-nolisten", "tcp", "-ac", nullptr };
+        const pid_t parent = getpid();
+        process = fork();
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addclose (&actions, fds[0]);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (process == 0)
+        {
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit (1);
 
-        const int spawned = posix_spawnp (&process, "Xvfb", &actions, nullptr,
-                                          const_cast<char* const*> (argv), environ);
-        posix_spawn_file_actions_destroy (&actions);
+            close (fds[0]);
+            const int devNull = open ("/dev/null", O_RDWR);
+            dup2 (devNull, 0);
+            dup2 (devNull, 1);
+            dup2 (devNull, 2);
+            execlp ("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1920x1200x24",
+                    "-nolisten", "tcp", "-ac", (char*) nullptr);
+            _exit (127);
+        }
+
         close (fds[1]);
 
         std::string number;
-        if (spawned == 0)
+        if (process > 0)
         {
             char c;
             while (read (fds[0], &c, 1) == 1 && c != '\n')
                 number += c;
-        }
-        else
-        {
-            process = -1;
         }
 
         close (fds[0]);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <random>
 
@@ -208,4 +209,113 @@ TEST (RenderTool, ListsThePresetLibrary)
     ASSERT_EQ (result.exitCode, 0) << result.output;
     for (const char* expected : { "General\n  Default\n  Natural", "Wide Room", "Hard Panned FX", "User Presets (user)\n  (none)" })
         EXPECT_TRUE (result.output.contains (expected)) << expected << "\n" << result.output;
+}
+
+namespace
+{
+    // A stereo 32-bit float WAV with the plain 44-byte header many programs write (JUCE's own
+    // writer leaves room for more chunks).
+    juce::MemoryBlock plainFloatWav (const juce::AudioBuffer<float>& audio, int sampleRate)
+    {
+        juce::MemoryOutputStream out;
+        const auto frames = (juce::uint32) audio.getNumSamples();
+        out.write ("RIFF", 4);
+        out.writeInt ((int) (36 + frames * 8));
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (3);                     // IEEE float
+        out.writeShort (2);
+        out.writeInt (sampleRate);
+        out.writeInt (sampleRate * 8);
+        out.writeShort (8);
+        out.writeShort (32);
+        out.write ("data", 4);
+        out.writeInt ((int) (frames * 8));
+        for (int n = 0; n < audio.getNumSamples(); ++n)
+            for (int ch = 0; ch < 2; ++ch)
+                out.writeFloat (audio.getSample (ch, n));
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock encodedWith (juce::AudioFormat& format, const juce::AudioBuffer<float>& audio, int bitsPerSample)
+    {
+        juce::MemoryBlock bytes;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0, 2, bitsPerSample, {}, 0));
+        if (writer != nullptr)
+            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        writer.reset();
+        return bytes;
+    }
+
+    // Where the samples start: after the data chunk's header ("SSND" also holds an offset and a
+    // block size). -1 when there is no such chunk.
+    int sampleDataStart (const juce::MemoryBlock& bytes, bool aiff)
+    {
+        const char* chunk = aiff ? "SSND" : "data";
+        for (int i = 12; i + 4 <= (int) bytes.getSize(); ++i)
+            if (std::memcmp (static_cast<const char*> (bytes.getData()) + i, chunk, 4) == 0)
+                return i + (aiff ? 16 : 8);
+        return -1;
+    }
+}
+
+TEST (RenderTool, RefusesATruncatedInputUnlessAskedToRenderWhatItHolds)
+{
+    // Half a second of stereo noise, then the file cut off as a failed copy leaves it: the header
+    // still promises 24000 frames.
+    TempFolder temp;
+    const auto audio = noise (2, 24000);
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+
+    struct Case { const char* name; juce::MemoryBlock whole; bool isAiff; int bytesPerFrame; int keptBytes; };
+    const Case cases[] = {
+        { "the first 100 bytes of a float WAV", plainFloatWav (audio, 48000), false, 8, 100 },
+        { "float WAV cut after 6000 and a half frames", encodedWith (wav, audio, 32), false, 8, -(6000 * 8 + 5) },
+        { "16-bit AIFF cut after 1000 frames", encodedWith (aiff, audio, 16), true, 4, -(1000 * 4) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const int dataStart = sampleDataStart (c.whole, c.isAiff);
+        ASSERT_GT (dataStart, 0) << c.name;
+
+        // keptBytes: the file's first bytes, or (negative) the header and this many data bytes.
+        const int size = c.keptBytes > 0 ? c.keptBytes : dataStart - c.keptBytes;
+        const int framesHeld = (size - dataStart) / c.bytesPerFrame;
+        const auto cut = temp / (c.isAiff ? "cut.aiff" : "cut.wav");
+        ASSERT_TRUE (cut.replaceWithData (c.whole.getData(), (size_t) size));
+
+        // Refused, with the counts, and nothing written.
+        const auto out = temp / "out.wav";
+        const auto refused = runTool ({ cut.getFullPathName(), "--plugin", bundle, "-o", out.getFullPathName() });
+        EXPECT_EQ (refused.exitCode, 1) << c.name << "\n" << refused.output;
+        EXPECT_TRUE (refused.output.contains ("input is truncated: " + juce::String (framesHeld) + " of 24000 frames"))
+            << c.name << "\n" << refused.output;
+        EXPECT_FALSE (out.exists()) << c.name;
+
+        // Asked to, it renders the frames the file holds, and says so.
+        const auto rendered = runTool ({ cut.getFullPathName(), "--plugin", bundle, "--allow-truncated", "-o", out.getFullPathName() });
+        EXPECT_EQ (rendered.exitCode, 0) << c.name << "\n" << rendered.output;
+        EXPECT_TRUE (rendered.output.contains ("input is truncated")) << c.name << "\n" << rendered.output;
+        EXPECT_EQ (readWav (out).getNumSamples(), framesHeld) << c.name;
+        out.deleteFile();
+    }
+
+    // A file that ends inside its header, before the audio data, holds no audio at all: refused
+    // either way.
+    const auto whole = encodedWith (wav, audio, 32);
+    ASSERT_GT (sampleDataStart (whole, false), 100);
+    const auto headerOnly = temp / "header-only.wav";
+    ASSERT_TRUE (headerOnly.replaceWithData (whole.getData(), 100));
+
+    for (const auto& options : { juce::StringArray(), juce::StringArray ("--allow-truncated") })
+    {
+        auto arguments = juce::StringArray { headerOnly.getFullPathName(), "--plugin", bundle };
+        arguments.addArray (options);
+        const auto result = runTool (arguments);
+        EXPECT_EQ (result.exitCode, 1) << result.output;
+        EXPECT_TRUE (result.output.contains ("input is truncated")) << result.output;
+    }
 }

@@ -14,6 +14,7 @@ struct RenderOptions
     std::optional<float> pan, rolloff, size, crossover;   // plain values 0..1
     int blockSize = 512;
     bool listPresets = false;
+    bool allowTruncated = false;           // render what a truncated input holds instead of refusing it
     bool showHelp = false;
 
     // Parses the arguments (without the program name). On a mistake returns nothing and sets

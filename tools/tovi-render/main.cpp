@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 namespace
@@ -90,7 +91,38 @@ namespace
         return buffer;
     }
 
-    bool readAudioFile (const juce::File& file, juce::AudioBuffer<float>& audio, double& sampleRate, juce::String& error)
+    // How many whole frames the file really holds, for the formats whose samples sit uncompressed
+    // in one data chunk (WAV, AIFF): a file cut short, by a failed copy for instance, keeps its
+    // header's length, and reading past its real end gives silence. Nothing when the format keeps
+    // its frames otherwise or the file cannot be mapped; the header's length then stands.
+    std::optional<juce::int64> framesPresent (juce::AudioFormat& format, const juce::File& file)
+    {
+        std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format.createMemoryMappedReader (file));
+        if (mapped == nullptr || ! mapped->mapEntireFile())
+            return std::nullopt;
+
+        // The mapping stops at the end of the file.
+        return mapped->getMappedSection().getEnd();
+    }
+
+    // True when a WAV or AIFF file is shorter than its RIFF or FORM header says: it was cut off.
+    bool endsBeforeItsContainer (const juce::File& file)
+    {
+        juce::FileInputStream in (file);
+        char id[4] {};
+        if (in.failedToOpen() || in.read (id, 4) != 4)
+            return false;
+
+        const bool riff = std::memcmp (id, "RIFF", 4) == 0;
+        if (! riff && std::memcmp (id, "FORM", 4) != 0)
+            return false;
+
+        const auto declaredBytes = (juce::int64) (juce::uint32) (riff ? in.readInt() : in.readIntBigEndian());
+        return file.getSize() < declaredBytes + 8;
+    }
+
+    bool readAudioFile (const juce::File& file, bool allowTruncated, juce::AudioBuffer<float>& audio,
+                        double& sampleRate, juce::String& error)
     {
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
@@ -109,15 +141,45 @@ namespace
             return false;
         }
 
-        if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
+        auto length = reader->lengthInSamples;
+
+        // Cut off inside its header, before any audio: the reader finds no frames at all.
+        if (length == 0 && endsBeforeItsContainer (file))
+        {
+            error = "input is truncated: " + file.getFullPathName() + " ends before its audio data";
+            return false;
+        }
+
+        for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+        {
+            auto* format = formats.getKnownFormat (i);
+            if (format->getFormatName() != reader->getFormatName())
+                continue;
+
+            const auto present = framesPresent (*format, file);
+            if (present.has_value() && *present < length)
+            {
+                const auto counts = juce::String (*present) + " of " + juce::String (length) + " frames";
+                if (! allowTruncated)
+                {
+                    error = "input is truncated: " + counts + " in " + file.getFullPathName()
+                            + " (--allow-truncated renders the frames it holds)";
+                    return false;
+                }
+
+                std::cerr << "tovi-render: input is truncated: " << counts << "; rendering the frames it holds" << std::endl;
+                length = *present;
+            }
+        }
+
+        if (length > (juce::int64) std::numeric_limits<int>::max() / 2)
         {
             error = file.getFullPathName() + " is too long to render";
             return false;
         }
 
-        const int length = (int) reader->lengthInSamples;
-        audio.setSize ((int) reader->numChannels, length);
-        if (! reader->read (&audio, 0, length, 0, true, true))
+        audio.setSize ((int) reader->numChannels, (int) length);
+        if (! reader->read (&audio, 0, (int) length, 0, true, true))
         {
             error = "cannot read audio from " + file.getFullPathName() + ": the file is damaged";
             return false;
@@ -216,7 +278,7 @@ namespace
             input = makeDemoSignal (sampleRate, 6.0);
         else if (! options.input.existsAsFile())
             return fail ("input file not found: " + options.input.getFullPathName());
-        else if (! readAudioFile (options.input, input, sampleRate, error))
+        else if (! readAudioFile (options.input, options.allowTruncated, input, sampleRate, error))
             return fail (error);
 
         // The plug-in.

@@ -1,0 +1,106 @@
+// The two functions an LV2 host looks up in Tovi.so: the plug-in's descriptor and its UI's.
+
+#include "lv2/Lv2Plugin.h"
+#include "lv2/Lv2Ui.h"
+
+#include <lv2/instance-access/instance-access.h>
+
+#include <cstring>
+
+namespace
+{
+    const void* featureData (const LV2_Feature* const* features, const char* uri)
+    {
+        for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
+            if (std::strcmp ((*feature)->URI, uri) == 0)
+                return (*feature)->data;
+        return nullptr;
+    }
+
+    bool hasFeature (const LV2_Feature* const* features, const char* uri)
+    {
+        for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
+            if (std::strcmp ((*feature)->URI, uri) == 0)
+                return true;
+        return false;
+    }
+
+    Lv2Plugin* plugin (LV2_Handle handle) { return static_cast<Lv2Plugin*> (handle); }
+    Lv2Ui* ui (LV2UI_Handle handle) { return static_cast<Lv2Ui*> (handle); }
+
+    const LV2_State_Interface stateInterface {
+        [] (LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t, const LV2_Feature* const*)
+        { return plugin (instance)->save (store, handle); },
+        [] (LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, uint32_t, const LV2_Feature* const*)
+        { return plugin (instance)->restore (retrieve, handle); }
+    };
+
+    const LV2_Descriptor pluginDescriptor {
+        Lv2Ports::pluginUri,
+        [] (const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const* features) -> LV2_Handle
+        { return new Lv2Plugin (sampleRate, features); },
+        [] (LV2_Handle instance, uint32_t port, void* data) { plugin (instance)->connectPort (port, data); },
+        [] (LV2_Handle instance) { plugin (instance)->activate(); },
+        [] (LV2_Handle instance, uint32_t numSamples) { plugin (instance)->run (numSamples); },
+        [] (LV2_Handle instance) { plugin (instance)->deactivate(); },
+        [] (LV2_Handle instance) { delete plugin (instance); },
+        [] (const char* uri) -> const void*
+        { return std::strcmp (uri, LV2_STATE__interface) == 0 ? &stateInterface : nullptr; }
+    };
+
+    const LV2UI_Idle_Interface idleInterface {
+        [] (LV2UI_Handle handle) { return ui (handle)->idle(); }
+    };
+
+    // The UI needs the plug-in instance itself (its editor works on the processor) and a parent
+    // window to live in; without either it does not start.
+    LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, const char*,
+                                LV2UI_Write_Function write, LV2UI_Controller controller,
+                                LV2UI_Widget* widget, const LV2_Feature* const* features)
+    {
+        auto* instance = static_cast<Lv2Plugin*> (const_cast<void*> (featureData (features, LV2_INSTANCE_ACCESS_URI)));
+        void* parent = const_cast<void*> (featureData (features, LV2_UI__parent));
+
+        if (pluginUri == nullptr || std::strcmp (pluginUri, Lv2Ports::pluginUri) != 0
+            || instance == nullptr || parent == nullptr || ! hasFeature (features, LV2_UI__idleInterface))
+            return nullptr;
+
+        const Lv2Ui::Host host { write, controller, parent,
+                                 static_cast<const LV2UI_Resize*> (featureData (features, LV2_UI__resize)),
+                                 static_cast<const LV2UI_Touch*> (featureData (features, LV2_UI__touch)) };
+
+        // The host's UI thread is JUCE's message thread from here on, also while the UI's window
+        // is being made and taken down.
+        const Lv2UiEventLoop loop;
+        auto created = std::make_unique<Lv2Ui> (*instance->processor, host);
+        *widget = created->widget();
+        return *widget != nullptr ? created.release() : nullptr;
+    }
+
+    const LV2UI_Descriptor uiDescriptor {
+        Lv2Ports::uiUri,
+        instantiateUi,
+        [] (LV2UI_Handle handle)
+        {
+            const Lv2UiEventLoop loop;
+            delete ui (handle);
+        },
+        [] (LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)
+        { ui (handle)->portEvent (port, bufferSize, format, buffer); },
+        [] (const char* uri) -> const void*
+        { return std::strcmp (uri, LV2_UI__idleInterface) == 0 ? &idleInterface : nullptr; }
+    };
+}
+
+extern "C"
+{
+    LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
+    {
+        return index == 0 ? &pluginDescriptor : nullptr;
+    }
+
+    LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+    {
+        return index == 0 ? &uiDescriptor : nullptr;
+    }
+}

@@ -1,0 +1,123 @@
+#include "lv2/Lv2Ui.h"
+
+#include "engine/ToviAudioProcessor.h"
+
+namespace
+{
+    float plainValue (const juce::AudioProcessorParameter* parameter)
+    {
+        if (auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+            return ranged->convertFrom0to1 (ranged->getValue());
+        return parameter->getValue();
+    }
+}
+
+Lv2Ui::Lv2Ui (ToviAudioProcessor& p, const Host& h)
+    : processor (p), host (h)
+{
+    // The host's ports hold what the parameters hold now; it reports any difference at once.
+    for (int i = 0; i < ParameterIndex::count; ++i)
+        hostValues[(size_t) i] = plainValue (processor.getParameters()[i]);
+
+    editor.reset (processor.createEditorIfNeeded());
+    if (editor == nullptr)
+        return;
+
+    setOpaque (true);
+    setSize (editor->getWidth(), editor->getHeight());
+    addAndMakeVisible (*editor);
+    addToDesktop (0, host.parentWindow);
+    setVisible (true);
+
+    editor->addComponentListener (this);
+    processor.addListener (this);
+    requestHostSize();
+}
+
+Lv2Ui::~Lv2Ui()
+{
+    processor.removeListener (this);
+
+    if (editor != nullptr)
+    {
+        editor->removeComponentListener (this);
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    removeFromDesktop();
+}
+
+LV2UI_Widget Lv2Ui::widget()
+{
+    return editor != nullptr ? getWindowHandle() : nullptr;
+}
+
+void Lv2Ui::portEvent (uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)
+{
+    if (format == 0 && bufferSize == sizeof (float) && buffer != nullptr && Lv2Ports::isControlPort (port))
+        hostValues[(size_t) Lv2Ports::parameterOfPort (port)] = *static_cast<const float*> (buffer);
+}
+
+int Lv2Ui::idle()
+{
+    eventLoop.dispatchPendingMessages();
+    sendChangedParameters();
+    return 0;
+}
+
+void Lv2Ui::sendChangedParameters()
+{
+    if (host.write == nullptr)
+        return;
+
+    for (int i = 0; i < ParameterIndex::count; ++i)
+    {
+        const float value = plainValue (processor.getParameters()[i]);
+        auto& known = hostValues[(size_t) i];
+
+        if (value != known)
+        {
+            known = value;
+            host.write (host.controller, Lv2Ports::controlPort (i), sizeof (float), 0, &value);
+        }
+    }
+}
+
+void Lv2Ui::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
+{
+    if (host.touch != nullptr && juce::isPositiveAndBelow (parameterIndex, ParameterIndex::count))
+        host.touch->touch (host.touch->handle, Lv2Ports::controlPort (parameterIndex), true);
+}
+
+void Lv2Ui::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
+{
+    // The edit's last value reaches the host before the edit ends.
+    sendChangedParameters();
+
+    if (host.touch != nullptr && juce::isPositiveAndBelow (parameterIndex, ParameterIndex::count))
+        host.touch->touch (host.touch->handle, Lv2Ports::controlPort (parameterIndex), false);
+}
+
+void Lv2Ui::requestHostSize()
+{
+    if (editor == nullptr)
+        return;
+
+    setSize (editor->getWidth(), editor->getHeight());
+
+    if (host.resize != nullptr && host.resize->ui_resize != nullptr)
+        host.resize->ui_resize (host.resize->handle, getWidth(), getHeight());
+}
+
+void Lv2Ui::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void Lv2Ui::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    // The editor changes its own size (its zoom); the host's window follows.
+    if (wasResized)
+        requestHostSize();
+}

@@ -1,0 +1,385 @@
+// The built Tovi.lv2, loaded through JUCE's LV2 hosting: what an LV2 host sees and hears, side by
+// side with the VST3.
+
+#include "tests/host/HostedPlugin.h"
+#include "tests/lv2/HostedLv2.h"
+#include "tests/lv2/ScreenCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <set>
+
+namespace juce
+{
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+    const char* const vst3Ids[] = { "0Pan", "1Rolloff", "2Size", "3Crossover Freq" };
+    const char* const names[] = { "Pan", "Rolloff", "Size", "Crossover Freq" };
+
+    juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    }
+
+    void pumpMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (5);
+    }
+
+    // Sets the four controls of a hosted LV2 or VST3 Tovi.
+    void setControls (juce::AudioPluginInstance& instance, const std::array<float, 4>& values)
+    {
+        const bool isLv2 = instance.getPluginDescription().pluginFormatName == "LV2";
+        for (int i = 0; i < 4; ++i)
+        {
+            auto* parameter = isLv2 ? HostedLv2::parameter (instance, HostedLv2::symbols[i])
+                                    : HostedPlugin::parameter (instance, vst3Ids[i]);
+            if (parameter == nullptr)
+                ADD_FAILURE() << "no parameter " << i;
+            else
+                parameter->setValueNotifyingHost (values[(size_t) i]);
+        }
+    }
+
+    float valueOf (juce::AudioPluginInstance& lv2, int index)
+    {
+        auto* parameter = HostedLv2::parameter (lv2, HostedLv2::symbols[index]);
+        if (parameter == nullptr)
+        {
+            ADD_FAILURE() << "no parameter " << HostedLv2::symbols[index];
+            return -1.0f;
+        }
+        return parameter->getValue();
+    }
+
+    // The plug-in's own state record inside the state string JUCE's LV2 hosting keeps: the
+    // base64 text of the Tovi state property.
+    std::optional<juce::MemoryBlock> recordInLv2State (const juce::MemoryBlock& state)
+    {
+        const auto text = state.toString();
+        const auto key = juce::String ("<") + HostedLv2::uri + "#state>";
+        const int at = text.indexOf (key);
+        if (at < 0)
+            return std::nullopt;
+
+        const auto literal = text.substring (at + key.length()).fromFirstOccurrenceOf ("\"", false, false)
+                                                                 .upToFirstOccurrenceOf ("\"", false, false);
+        juce::MemoryOutputStream record;
+        if (! juce::Base64::convertFromBase64 (record, literal.removeCharacters (" \t\r\n")))
+            return std::nullopt;
+        return record.getMemoryBlock();
+    }
+
+    juce::String lv2StateWithOnlyTheRecord (const juce::MemoryBlock& record)
+    {
+        return "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+               "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+               "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+               "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n"
+               "\n"
+               "<urn:tovi:test-state>\n"
+               "    a pset:Preset ;\n"
+               "    lv2:appliesTo <" + juce::String (HostedLv2::uri) + "> ;\n"
+               "    state:state [\n"
+               "        <" + juce::String (HostedLv2::uri) + "#state> \"" + juce::Base64::toBase64 (record.getData(), record.getSize()) + "\"^^xsd:base64Binary\n"
+               "    ] .\n";
+    }
+
+    juce::MemoryBlock record (std::array<float, 4> values)
+    {
+        juce::MemoryBlock bytes;
+        juce::MemoryOutputStream out (bytes, false);
+        for (float v : values)
+            out.writeFloat (v);
+        for (int i = 0; i < 8; ++i)
+            out.writeInt (8388608);
+        out.writeByte (1);
+        out.flush();
+        return bytes;
+    }
+
+    // A host's window holding a plug-in's editor, at a fixed place on the screen.
+    struct EditorWindow
+    {
+        explicit EditorWindow (juce::AudioPluginInstance& instance)
+            : editor (instance.createEditorIfNeeded())
+        {
+            if (editor == nullptr)
+                return;
+            editor->setTopLeftPosition (0, 0);
+            editor->addToDesktop (0);
+            editor->setTopLeftPosition (40, 40);
+            editor->setVisible (true);
+            pumpMessages (1500);
+        }
+
+        ~EditorWindow()
+        {
+            editor.reset();
+            pumpMessages (200);
+        }
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+    };
+
+    // Share of the pixels of two equally sized images that differ by no more than `tolerance`
+    // in every channel.
+    double shareOfMatchingPixels (const juce::Image& a, const juce::Image& b, int tolerance)
+    {
+        if (a.getBounds() != b.getBounds() || a.getWidth() == 0)
+            return 0.0;
+
+        int matching = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                if (std::abs (p.getRed() - q.getRed()) <= tolerance && std::abs (p.getGreen() - q.getGreen()) <= tolerance
+                    && std::abs (p.getBlue() - q.getBlue()) <= tolerance)
+                    ++matching;
+            }
+        return matching / (double) (a.getWidth() * a.getHeight());
+    }
+
+    int numberOfColours (const juce::Image& image)
+    {
+        std::set<juce::uint32> colours;
+        for (int y = 0; y < image.getHeight(); y += 2)
+            for (int x = 0; x < image.getWidth(); x += 2)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+        return (int) colours.size();
+    }
+
+    void saveForReview (const juce::Image& image, const juce::String& name)
+    {
+        const auto file = juce::File (TOVI_TEST_OUTPUT_DIR).getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
+
+TEST (HostedLv2, IdentifiesItselfAsAStereoSpatialEffect)
+{
+    const auto description = HostedLv2::describe();
+    EXPECT_EQ (description.fileOrIdentifier, HostedLv2::uri);
+    EXPECT_EQ (description.name, "Tovi");
+    EXPECT_EQ (description.manufacturerName, "Hollbrink");
+    EXPECT_EQ (description.pluginFormatName, "LV2");
+    EXPECT_EQ (description.category, "Spatial Plugin");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST (HostedLv2, ShowsTheFourParametersAsTheVst3Does)
+{
+    auto lv2 = HostedLv2::load();
+    auto vst3 = HostedPlugin::load();
+    ASSERT_NE (lv2, nullptr);
+    ASSERT_NE (vst3, nullptr);
+
+    EXPECT_EQ (lv2->getParameters().size(), 4);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* parameter = HostedLv2::parameter (*lv2, HostedLv2::symbols[i]);
+        auto* reference = HostedPlugin::parameter (*vst3, vst3Ids[i]);
+        ASSERT_NE (parameter, nullptr) << HostedLv2::symbols[i];
+        ASSERT_NE (reference, nullptr) << vst3Ids[i];
+
+        EXPECT_EQ (parameter->getName (100), names[i]);
+        EXPECT_EQ (parameter->getName (100), reference->getName (100));
+        EXPECT_EQ (parameter->getParameterIndex(), i);
+        EXPECT_FLOAT_EQ (parameter->getValue(), 0.5f);
+        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), reference->getDefaultValue());
+        EXPECT_TRUE (parameter->isAutomatable());
+    }
+}
+
+TEST (HostedLv2, TakesAStereoInputAndGivesAStereoOutput)
+{
+    auto lv2 = HostedLv2::load();
+    ASSERT_NE (lv2, nullptr);
+
+    EXPECT_EQ (lv2->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (lv2->getTotalNumOutputChannels(), 2);
+    EXPECT_TRUE (lv2->setBusesLayout (layout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+    EXPECT_FALSE (lv2->setBusesLayout (layout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono())));
+    EXPECT_FALSE (lv2->setBusesLayout (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
+}
+
+TEST (HostedLv2, SoundsExactlyAsTheVst3)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+
+    auto lv2 = HostedLv2::load (rate, blockSize);
+    auto vst3 = HostedPlugin::load (rate, blockSize);
+    ASSERT_NE (lv2, nullptr);
+    ASSERT_NE (vst3, nullptr);
+
+    // Settings made before the start take effect at once; a change while playing glides. (JUCE's
+    // LV2 hosting makes a new plug-in instance in prepareToPlay and gives it the ports' saved
+    // values, so its controls are set after preparing, before the first block.)
+    const std::array<float, 4> start { 0.9f, 0.8f, 1.0f, 0.3f };
+    setControls (*vst3, start);
+    vst3->prepareToPlay (rate, blockSize);
+    lv2->prepareToPlay (rate, blockSize);
+    setControls (*lv2, start);
+
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+    juce::MidiBuffer midi;
+    float worst = 0.0f, difference = 0.0f;
+
+    for (int block = 0; block < 300; ++block)
+    {
+        if (block == 100)
+        {
+            setControls (*lv2, { 0.2f, 0.3f, 0.6f, 0.9f });
+            setControls (*vst3, { 0.2f, 0.3f, 0.6f, 0.9f });
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < blockSize; ++n)
+                a.setSample (ch, n, noise (rng));
+        b.makeCopyOf (a);
+
+        lv2->processBlock (a, midi);
+        vst3->processBlock (b, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < blockSize; ++n)
+            {
+                worst = std::max (worst, std::abs (a.getSample (ch, n) - b.getSample (ch, n)));
+                difference += std::abs (a.getSample (0, n) - a.getSample (1, n));
+            }
+    }
+
+    EXPECT_LT (worst, 1e-6f);
+    EXPECT_GT (difference, 1.0f);   // the two sides really differ: the effect is at work
+    lv2->releaseResources();
+    vst3->releaseResources();
+}
+
+TEST (HostedLv2, StateRoundTripsAndHoldsTheVst3Record)
+{
+    const std::array<float, 4> values { 0.1f, 0.2f, 0.7f, 0.95f };
+
+    juce::MemoryBlock saved;
+    std::optional<juce::MemoryBlock> vst3Record;
+    {
+        auto lv2 = HostedLv2::load();
+        auto vst3 = HostedPlugin::load();
+        ASSERT_NE (lv2, nullptr);
+        ASSERT_NE (vst3, nullptr);
+        setControls (*vst3, values);
+
+        // The plug-in takes the host's control values at its next block.
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        lv2->prepareToPlay (48000.0, 64);
+        setControls (*lv2, values);
+        buffer.clear();
+        lv2->processBlock (buffer, midi);
+        lv2->releaseResources();
+
+        lv2->getStateInformation (saved);
+        vst3Record = PluginAccess::componentState (*vst3);
+    }
+
+    // The state holds the same record a VST3 host stores.
+    const auto lv2Record = recordInLv2State (saved);
+    ASSERT_TRUE (lv2Record.has_value()) << saved.toString();
+    ASSERT_TRUE (vst3Record.has_value());
+    EXPECT_EQ (lv2Record->getSize(), 49u);
+    ASSERT_GE (vst3Record->getSize(), lv2Record->getSize());
+    EXPECT_EQ (*lv2Record, juce::MemoryBlock (vst3Record->getData(), lv2Record->getSize()));
+
+    auto restored = HostedLv2::load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR (valueOf (*restored, i), values[(size_t) i], 1e-6f);
+
+    juce::MemoryBlock again;
+    restored->getStateInformation (again);
+    EXPECT_EQ (again.toString(), saved.toString());
+}
+
+TEST (HostedLv2, EditorOpensAsTheLv2UiAsItDoesInTheVst3)
+{
+    auto lv2 = HostedLv2::load();
+    auto vst3 = HostedPlugin::load();
+    ASSERT_NE (lv2, nullptr);
+    ASSERT_NE (vst3, nullptr);
+    ASSERT_TRUE (lv2->hasEditor());
+
+    juce::Rectangle<int> lv2Bounds, vst3Bounds;
+    juce::Image lv2Pixels, vst3Pixels;
+    {
+        EditorWindow window (*lv2);
+        ASSERT_NE (window.editor, nullptr);
+        lv2Bounds = window.editor->getScreenBounds();
+        lv2Pixels = captureScreen (lv2Bounds);
+    }
+    {
+        EditorWindow window (*vst3);
+        ASSERT_NE (window.editor, nullptr);
+        vst3Bounds = window.editor->getScreenBounds();
+        vst3Pixels = captureScreen (vst3Bounds);
+    }
+
+    saveForReview (lv2Pixels, "lv2-ui.png");
+    saveForReview (vst3Pixels, "vst3-editor.png");
+
+    EXPECT_EQ (lv2Bounds.getWidth(), vst3Bounds.getWidth());
+    EXPECT_EQ (lv2Bounds.getHeight(), vst3Bounds.getHeight());
+    EXPECT_GE (lv2Bounds.getWidth(), 100);
+    ASSERT_TRUE (lv2Pixels.isValid());
+    ASSERT_TRUE (vst3Pixels.isValid());
+
+    // What the LV2 UI shows is the editor: the VST3 editor's picture, not an empty window.
+    EXPECT_GT (numberOfColours (lv2Pixels), 2);
+    EXPECT_GT (shareOfMatchingPixels (lv2Pixels, vst3Pixels, 8), 0.95);
+}
+
+TEST (HostedLv2, ChangesMadeInsideThePluginReachTheHostThroughTheUi)
+{
+    auto lv2 = HostedLv2::load();
+    ASSERT_NE (lv2, nullptr);
+    lv2->prepareToPlay (48000.0, 256);
+    EditorWindow window (*lv2);
+    ASSERT_NE (window.editor, nullptr);
+
+    // A record applied inside the plug-in (as when the editor loads a preset) with no port
+    // values beside it: the host learns the new values from the UI, and takes them at its next
+    // block.
+    const std::array<float, 4> values { 0.25f, 0.75f, 0.125f, 1.0f };
+    const auto state = lv2StateWithOnlyTheRecord (record (values));
+    lv2->setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
+    pumpMessages (500);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    lv2->processBlock (buffer, midi);
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR (valueOf (*lv2, i), values[(size_t) i], 1e-6f) << HostedLv2::symbols[i];
+}
