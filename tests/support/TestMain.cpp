@@ -1,5 +1,6 @@
 // Test entry point: runs every test with the product's data folders pointed at a private
-// temporary folder, so no test reads or writes the real user's or machine's data.
+// temporary folder, so no test reads or writes the real user's or machine's data, and without an X
+// display.
 
 #include "tests/support/TempFolder.h"
 
@@ -12,6 +13,12 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+    // These tests need no display (pictures come from createComponentSnapshot). With DISPLAY
+    // empty, JUCE would connect to ":0", which may be another test's private X server: when that
+    // test ends, its server goes and takes this process with it. Pointing at no display at all
+    // keeps JUCE headless.
+    setenv ("DISPLAY", "none", 1);
 
     const TempFolder dataRoot;
     const auto userData = dataRoot / "user-data";
