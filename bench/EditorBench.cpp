@@ -23,6 +23,7 @@
 //
 // Run build/bench/tovi_editor_bench by hand.
 
+#include "bench/MusicLevels.h"
 #include "editor/ToviAudioProcessorEditor.h"
 #include "engine/ToviAudioProcessor.h"
 #include "tests/support/VirtualDisplay.h"
@@ -301,24 +302,6 @@ namespace
         processor.globalSettings.settingsFile->save();
     }
 
-    // A peak level per poll, in dB, as music gives it: a jump up on a transient, a fall between
-    // them; never the same sequence twice in a row.
-    struct MusicLevels
-    {
-        float nextDb()
-        {
-            level = std::max (level - 1.5f, -100.0f);
-            if (chance (random) < 0.25f)
-                level = std::max (level, loudness (random));
-            return level;
-        }
-
-        std::mt19937 random { 11 };
-        std::uniform_real_distribution<float> chance { 0.0f, 1.0f };
-        std::uniform_real_distribution<float> loudness { -40.0f, 0.0f };
-        float level = -100.0f;
-    };
-
     // One poll and the repaint it causes, as the window's peer does it: the dirty areas cleared
     // and painted through a context clipped to them, on the window's pixels (software renderer).
     // The processor's analysis values move as music moves them. No X server involved: this is
@@ -338,7 +321,7 @@ namespace
             window.paintEntireComponent (first, true);
         }
 
-        MusicLevels left, right;
+        MusicLevels left { 1.5f, 11 }, right { 1.5f, 11 };
         std::mt19937 random (5);
         std::uniform_real_distribution<float> drift (-0.15f, 0.15f);
         float correlation = 0.5f;

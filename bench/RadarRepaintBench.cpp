@@ -6,6 +6,7 @@
 // pixels (what the editor does) or resampled from the doubled image on every repaint (the plain
 // way), for comparison. The artwork comes from the built asset archive.
 
+#include "bench/MusicLevels.h"
 #include "editor/HBAssetManager.h"
 #include "widgets/HBBackground.h"
 #include "widgets/HBBackgroundPainter.h"
@@ -13,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 
 namespace
 {
@@ -74,36 +74,18 @@ namespace
         VirlaKnob radar;
     };
 
-    // A peak level per poll, in dB, like the editor's peak hold on music: jumps up on transients,
-    // falls 1 dB per poll in between, never the same sequence twice in a row.
-    struct MusicLevels
-    {
-        float next()
-        {
-            level = std::max (level - 1.0f, -100.0f);
-            if (transient (random) < 0.25f)
-                level = std::max (level, loudness (random));
-            return level;
-        }
-
-        std::mt19937 random { 7 };
-        std::uniform_real_distribution<float> transient { 0.0f, 1.0f };
-        std::uniform_real_distribution<float> loudness { -40.0f, 0.0f };
-        float level = -100.0f;
-    };
-
     void radarRepaint (benchmark::State& state)
     {
         const auto zoom = (float) state.range (0);
         RadarWindow window (state.range (1) != 0);
-        MusicLevels left, right;
+        MusicLevels left { 1.0f, 7 }, right { 1.0f, 7 };
 
         juce::Image pixels (juce::Image::RGB, juce::roundToInt (600.0f * zoom), juce::roundToInt (335.0f * zoom), true);
         const auto dirty = window.radar.getBounds();
 
         for (auto _ : state)
         {
-            window.radar.updateLevels (left.next(), right.next());
+            window.radar.updateLevels (left.nextDb(), right.nextDb());
 
             // What the window's peer does for the radar's repaint.
             juce::Graphics g (pixels);
@@ -137,12 +119,12 @@ namespace
     {
         const auto zoom = (float) state.range (0);
         RadarWindow window (true);
-        MusicLevels left, right;
+        MusicLevels left { 1.0f, 7 }, right { 1.0f, 7 };
         juce::Image pixels (juce::Image::ARGB, juce::roundToInt (300.0f * zoom), juce::roundToInt (300.0f * zoom), true);
 
         for (auto _ : state)
         {
-            window.radar.updateLevels (left.next(), right.next());
+            window.radar.updateLevels (left.nextDb(), right.nextDb());
             juce::Graphics g (pixels);
             g.addTransform (juce::AffineTransform::scale (zoom));
             window.radar.paint (g);

@@ -7,6 +7,8 @@
 // header, so that the tests check the files against the layout itself.
 
 #include "AssetTestPaths.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -29,29 +31,8 @@ namespace AssetArchiveTest
     inline int64_t offsetPosition (int64_t n, int64_t i) { return headerSize + 64 * n + 4 * i; }
     inline int64_t sizePosition (int64_t n, int64_t i)   { return headerSize + 68 * n + 4 * i; }
 
-    struct ToolRun
-    {
-        int exitCode = -1;
-        juce::String output;
-    };
-
-    // Runs a program to completion and collects its standard output and error.
-    inline ToolRun run (const juce::StringArray& command)
-    {
-        juce::ChildProcess process;
-        ToolRun result;
-
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        {
-            result.output = "could not start " + command.joinIntoString (" ");
-            return result;
-        }
-
-        result.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        result.exitCode = static_cast<int> (process.getExitCode());
-        return result;
-    }
+    using ToolRun = ProcessRun;
+    inline ToolRun run (const juce::StringArray& command) { return runProcess (command); }
 
     // hba-pack OUT.hba NAME=FILE...
     inline ToolRun runPacker (const juce::File& archive, const juce::StringArray& entries)
@@ -226,31 +207,4 @@ namespace AssetArchiveTest
 
         return images;
     }
-
-    // Sets an environment variable for the life of the object.
-    class ScopedEnvironment
-    {
-    public:
-        ScopedEnvironment (const char* variableName, const juce::String& value) : name (variableName)
-        {
-            if (const char* old = std::getenv (name))
-                previous = old;
-
-            setenv (name, value.toRawUTF8(), 1);
-        }
-
-        ~ScopedEnvironment()
-        {
-            if (previous)
-                setenv (name, previous->c_str(), 1);
-            else
-                unsetenv (name);
-        }
-
-    private:
-        const char* name;
-        std::optional<std::string> previous;
-
-        JUCE_DECLARE_NON_COPYABLE (ScopedEnvironment)
-    };
 }

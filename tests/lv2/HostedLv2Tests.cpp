@@ -324,6 +324,13 @@ TEST (HostedLv2, StateRoundTripsAndHoldsTheVst3Record)
 
 TEST (HostedLv2, EditorOpensAsTheLv2UiAsItDoesInTheVst3)
 {
+    // With the artwork where the plug-in looks for it (the first folder of $XDG_DATA_DIRS), so the
+    // comparison covers the real picture, not only the placeholders.
+    const juce::File machineData (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
+    const auto archive = machineData.getChildFile ("Hollbrink/Tovi/appdata/Assets.hba");
+    ASSERT_TRUE (archive.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
+
     auto lv2 = HostedLv2::load();
     auto vst3 = HostedPlugin::load();
     ASSERT_NE (lv2, nullptr);
@@ -354,8 +361,9 @@ TEST (HostedLv2, EditorOpensAsTheLv2UiAsItDoesInTheVst3)
     ASSERT_TRUE (lv2Pixels.isValid());
     ASSERT_TRUE (vst3Pixels.isValid());
 
-    // What the LV2 UI shows is the editor: the VST3 editor's picture, not an empty window.
-    EXPECT_GT (numberOfColours (lv2Pixels), 2);
+    // What the LV2 UI shows is the editor with its artwork: the VST3 editor's picture, not an
+    // empty window.
+    EXPECT_GT (numberOfColours (lv2Pixels), 1000);
     EXPECT_GT (shareOfMatchingPixels (lv2Pixels, vst3Pixels, 8), 0.95);
 }
 

@@ -1,6 +1,7 @@
 // The built Tovi.lv2 as third-party LV2 tools see it: lilv's lv2info and lv2apply, and sord's
 // validator with the LV2 schemas, each run as its own process on real files.
 
+#include "tests/support/ProcessRun.h"
 #include "tests/support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -14,26 +15,7 @@ namespace
 {
     constexpr const char* uri = "https://hollbrink.audio/plugins/tovi";
 
-    struct Run
-    {
-        int exitCode = -1;
-        juce::String output;
-    };
-
-    Run run (const juce::StringArray& command)
-    {
-        juce::ChildProcess process;
-        Run result;
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        {
-            result.output = "cannot start " + command[0];
-            return result;
-        }
-        result.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        result.exitCode = (int) process.getExitCode();
-        return result;
-    }
+    ProcessRun run (const juce::StringArray& command) { return runProcess (command); }
 
     juce::File bundle() { return juce::File (TOVI_LV2_BUNDLE); }
 

@@ -2,6 +2,7 @@
 // its plug-ins loaded from there by JUCE's hosting and its tovi-render run from there.
 
 #include "tests/lv2/HostedLv2.h"
+#include "tests/support/ProcessRun.h"
 #include "tests/support/TempFolder.h"
 #include "tools/tovi-render/PluginAccess.h"
 
@@ -14,26 +15,7 @@
 
 namespace
 {
-    struct Run
-    {
-        int exitCode = -1;
-        juce::String output;
-    };
-
-    Run run (const juce::StringArray& command)
-    {
-        juce::ChildProcess process;
-        Run result;
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        {
-            result.output = "cannot start " + command[0];
-            return result;
-        }
-        result.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        result.exitCode = (int) process.getExitCode();
-        return result;
-    }
+    ProcessRun run (const juce::StringArray& command) { return runProcess (command); }
 
     juce::File package() { return juce::File (TOVI_PACKAGE_FILE); }
 

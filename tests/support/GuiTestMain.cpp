@@ -2,7 +2,7 @@
 // an X display. Without a DISPLAY a private Xvfb is started for the life of the process, so the
 // tests run the same on a desktop, in a terminal and in CI.
 
-#include "tests/support/TempFolder.h"
+#include "tests/support/PrivateDataFolders.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <juce_events/juce_events.h>
@@ -26,13 +26,7 @@ int main (int argc, char** argv)
             return 1;
     }
 
-    const TempFolder dataRoot;
-    const auto userData = dataRoot / "user-data";
-    const auto machineData = dataRoot / "machine-data";
-    userData.createDirectory();
-    machineData.createDirectory();
-    setenv ("XDG_DATA_HOME", userData.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_DATA_DIRS", machineData.getFullPathName().toRawUTF8(), 1);
+    const PrivateDataFolders dataFolders;
 
     int result = 0;
     {

@@ -2,7 +2,7 @@
 // temporary folder, so no test reads or writes the real user's or machine's data, and without an X
 // display.
 
-#include "tests/support/TempFolder.h"
+#include "tests/support/PrivateDataFolders.h"
 
 #include <juce_events/juce_events.h>
 
@@ -20,13 +20,7 @@ int main (int argc, char** argv)
     // keeps JUCE headless.
     setenv ("DISPLAY", "none", 1);
 
-    const TempFolder dataRoot;
-    const auto userData = dataRoot / "user-data";
-    const auto machineData = dataRoot / "machine-data";
-    userData.createDirectory();
-    machineData.createDirectory();
-    setenv ("XDG_DATA_HOME", userData.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_DATA_DIRS", machineData.getFullPathName().toRawUTF8(), 1);
+    const PrivateDataFolders dataFolders;
 
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

@@ -1,5 +1,6 @@
 // tovi-render run as a user runs it: real processes, real audio files in temporary folders.
 
+#include "tests/support/ProcessRun.h"
 #include "tests/support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -15,23 +16,10 @@ namespace
 {
     const juce::String bundle (TOVI_VST3_BUNDLE);
 
-    struct Result
-    {
-        int exitCode = -1;
-        juce::String output;
-    };
-
-    Result runTool (juce::StringArray arguments)
+    ProcessRun runTool (juce::StringArray arguments)
     {
         arguments.insert (0, TOVI_RENDER_EXE);
-        juce::ChildProcess process;
-        Result result;
-        if (! process.start (arguments))
-            return result;
-        result.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        result.exitCode = (int) process.getExitCode();
-        return result;
+        return runProcess (arguments);
     }
 
     juce::AudioBuffer<float> readWav (const juce::File& file, double* sampleRate = nullptr)
