@@ -86,19 +86,12 @@ public:
 
 TOVI_INLINE_INTO_CALLER Float4 CrossoverCoefficients::tangent (Float4 x) noexcept
 {
-    const auto half = [] (Double2 t) noexcept
-    {
-        const Double2 t2 = t * t;
-        const Double2 series = 1.0 / 3.0 + t2 * (2.0 / 15.0 + t2 * (17.0 / 315.0 + t2 * (62.0 / 2835.0 + t2 * (1382.0 / 155925.0
-                               + t2 * (21844.0 / 6081075.0 + t2 * (929569.0 / 638512875.0))))));
-        return t + t * t2 * series;
-    };
-
-    const Double2 low = half (__builtin_convertvector (__builtin_shufflevector (x, x, 0, 1), Double2));
-    const Double2 high = half (__builtin_convertvector (__builtin_shufflevector (x, x, 2, 3), Double2));
-    const Float2 lowRounded = __builtin_convertvector (low, Float2);
-    const Float2 highRounded = __builtin_convertvector (high, Float2);
-    return __builtin_shufflevector (lowRounded, highRounded, 0, 1, 2, 3);
+    // The series in double precision, all four lanes side by side, rounded once to float.
+    const Double4 t = __builtin_convertvector (x, Double4);
+    const Double4 t2 = t * t;
+    const Double4 series = 1.0 / 3.0 + t2 * (2.0 / 15.0 + t2 * (17.0 / 315.0 + t2 * (62.0 / 2835.0 + t2 * (1382.0 / 155925.0
+                           + t2 * (21844.0 / 6081075.0 + t2 * (929569.0 / 638512875.0))))));
+    return __builtin_convertvector (t + t * t2 * series, Float4);
 }
 
 TOVI_INLINE_INTO_CALLER CrossoverCoefficients CrossoverCoefficients::forCutoffs (Float4 cutoffHz, float sampleRate) noexcept

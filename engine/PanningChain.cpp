@@ -98,6 +98,16 @@ TOVI_INLINE_INTO_CALLER bool PanningChain::computeSettings (SampleSettings* sett
         controls.crossoverHz[n] = crossover.next();
     }
 
+    // Stages that work on four samples at once read up to the next multiple of four: there each
+    // control repeats the chunk's last value.
+    for (int n = numSamples; n % 4 != 0; ++n)
+    {
+        controls.pan[n] = controls.pan[numSamples - 1];
+        controls.largestDelayMs[n] = controls.largestDelayMs[numSamples - 1];
+        controls.rolloff[n] = controls.rolloff[numSamples - 1];
+        controls.crossoverHz[n] = controls.crossoverHz[numSamples - 1];
+    }
+
     panSmoother = pan;
     sizeSmoother = size;
     rolloffSmoother = rolloff;
@@ -131,13 +141,10 @@ TOVI_INLINE_INTO_CALLER bool PanningChain::computeSettings (SampleSettings* sett
     return true;
 }
 
-TOVI_INLINE_INTO_CALLER void PanningChain::computeCrossoverSettings (float* crossoverHz, SampleSettings* settings, int numSamples) const noexcept
+TOVI_INLINE_INTO_CALLER void PanningChain::computeCrossoverSettings (const float* crossoverHz, SampleSettings* settings, int numSamples) const noexcept
 {
     // All four sections share one cutoff; four samples' coefficients come out at once. The
     // lanes past the end of the chunk repeat its last cutoff and are not used.
-    for (int n = numSamples; n % 4 != 0; ++n)
-        crossoverHz[n] = crossoverHz[numSamples - 1];
-
     for (int start = 0; start < numSamples; start += 4)
     {
         const Float4 cutoffs { crossoverHz[start], crossoverHz[start + 1], crossoverHz[start + 2], crossoverHz[start + 3] };
@@ -157,65 +164,73 @@ TOVI_INLINE_INTO_CALLER void PanningChain::computeShelfSettings (const float* pa
                                                                  SampleSettings* settings, int numSamples) noexcept
 {
     const double radiansPerHz = twoPi / sampleRate;
-    const bool fresh = ! lastSettingsValid;
     ShelfCorner corner = shelfCorner;
 
     // The corner depends on Rolloff only; while it glides, the corner rotates from sample to
-    // sample. Panning right darkens the left output, panning left the right output.
-    const auto prepareSample = [&] (int n, double& sinW0, double& cosW0, float& leftGain, float& rightGain) noexcept
+    // sample.
+    const auto cornerRadians = [&] (int n) noexcept
     {
-        if (rolloffMoves)
-        {
-            const float cornerHz = ControlMapping::shelfCornerHz (rolloff[n]);
-            const double w0 = (double) std::max (cornerHz, 2.0f) * radiansPerHz;
-
-            if (fresh && n == 0)
-                corner.setExactly (w0);
-            else
-                corner.moveTo (w0);
-        }
-
-        const auto sides = SideAmounts::forPan (pan[n]);
-        const auto depth = (double) ControlMapping::shelfDepth (rolloff[n]);
-        sinW0 = corner.sinW0;
-        cosW0 = corner.cosW0;
-        leftGain = (float) (1.0 - sides.right * depth);
-        rightGain = (float) (1.0 - sides.left * depth);
+        return (double) std::max (ControlMapping::shelfCornerHz (rolloff[n]), 2.0f) * radiansPerHz;
     };
 
-    // Two samples at a time, lanes (left, right) of the first and then of the second; past the
-    // end of the chunk the second repeats the first.
-    for (int n = 0; n < numSamples; n += 2)
+    if (rolloffMoves && ! lastSettingsValid)
+        corner.setExactly (cornerRadians (0));
+
+    // Off centre exactly one side is darkened: panning right darkens the left output, panning
+    // left the right output. The near side's gain is 1; the far side's falls with the pan and
+    // the depth.
+    const auto farGain = [&] (int n) noexcept
     {
-        double sines[2], cosines[2];
-        float gains[4];
-        prepareSample (n, sines[0], cosines[0], gains[0], gains[1]);
+        const auto sides = SideAmounts::forPan (pan[n]);
+        return (float) (1.0 - std::max (sides.left, sides.right) * (double) ControlMapping::shelfDepth (rolloff[n]));
+    };
 
-        if (n + 1 < numSamples)
-            prepareSample (n + 1, sines[1], cosines[1], gains[2], gains[3]);
-        else
-            sines[1] = sines[0], cosines[1] = cosines[0], gains[2] = gains[0], gains[3] = gains[1];
+    const Double4 unity { 1.0, 1.0, 1.0, 1.0 };
 
-        // The amplitudes in single precision, their roots in double precision.
-        const Float4 amplitudes = squareRoot (Float4 { gains[0], gains[1], gains[2], gains[3] });
-        const Double4 a = __builtin_convertvector (amplitudes, Double4);
-        const Double2 firstRoots = squareRoot (Double2 { a[0], a[1] });
-        const Double2 secondRoots = squareRoot (Double2 { a[2], a[3] });
-        const Double4 sqrtA { firstRoots[0], firstRoots[1], secondRoots[0], secondRoots[1] };
+    // Four samples at a time, each lane one sample (past the end of the chunk the controls repeat
+    // the last sample's, and the settings written there are not used).
+    for (int start = 0; start < numSamples; start += 4)
+    {
+        Double4 sinW0 = corner.sinW0 * unity, cosW0 = corner.cosW0 * unity;
 
-        const auto lanes = HighShelfLanes<Double4>::compute (Double4 { sines[0], sines[0], sines[1], sines[1] },
-                                                             Double4 { cosines[0], cosines[0], cosines[1], cosines[1] },
-                                                             a, sqrtA);
-        const Float4 b0 = __builtin_convertvector (lanes.b0, Float4);
-        const Float4 b1 = __builtin_convertvector (lanes.b1, Float4);
-        const Float4 b2 = __builtin_convertvector (lanes.b2, Float4);
-        const Float4 a1 = __builtin_convertvector (lanes.a1, Float4);
-        const Float4 a2 = __builtin_convertvector (lanes.a2, Float4);
+        if (rolloffMoves)
+            corner.moveThrough (Double4 { cornerRadians (start), cornerRadians (start + 1), cornerRadians (start + 2),
+                                          cornerRadians (start + 3) },
+                                sinW0, cosW0);
 
-        settings[n].shelves = { b0, b1, b2, a1, a2 };
+        // The far side's amplitudes in single precision, their roots in double precision; the
+        // near side's amplitude and its root are exactly 1, which gives an identity filter.
+        const Float4 farAmplitudes = squareRoot (Float4 { farGain (start), farGain (start + 1), farGain (start + 2),
+                                                          farGain (start + 3) });
+        const Double4 a = __builtin_convertvector (farAmplitudes, Double4);
+        const Double2 lowRoots = squareRoot (Double2 (__builtin_shufflevector (a, a, 0, 1)));
+        const Double2 highRoots = squareRoot (Double2 (__builtin_shufflevector (a, a, 2, 3)));
+        const Double4 sqrtA = __builtin_shufflevector (lowRoots, highRoots, 0, 1, 2, 3);
+        const auto far = HighShelfLanes<Double4>::compute (sinW0, cosW0, a, sqrtA);
+        const auto near = HighShelfLanes<Double4>::compute (sinW0, cosW0, unity, unity);
 
-        if (n + 1 < numSamples)
-            settings[n + 1].shelves = { upperPair (b0), upperPair (b1), upperPair (b2), upperPair (a1), upperPair (a2) };
+        // Into each sample's (left, right) lanes.
+        const Int4 farIsLeft = Float4 { pan[start], pan[start + 1], pan[start + 2], pan[start + 3] } > broadcast (0.5f);
+
+        const auto distribute = [&] (const Double4& farValues, const Double4& nearValues, Float4 ShelfFilter::LaneCoefficients::*field) noexcept
+        {
+            const Float4 farLanes = __builtin_convertvector (farValues, Float4);
+            const Float4 nearLanes = __builtin_convertvector (nearValues, Float4);
+            const Float4 left = select (farIsLeft, farLanes, nearLanes);
+            const Float4 right = select (farIsLeft, nearLanes, farLanes);
+            const Float4 firstPair = __builtin_shufflevector (left, right, 0, 4, 1, 5);
+            const Float4 secondPair = __builtin_shufflevector (left, right, 2, 6, 3, 7);
+            settings[start].shelves.*field = firstPair;
+            settings[start + 1].shelves.*field = upperPair (firstPair);
+            settings[start + 2].shelves.*field = secondPair;
+            settings[start + 3].shelves.*field = upperPair (secondPair);
+        };
+
+        distribute (far.b0, near.b0, &ShelfFilter::LaneCoefficients::b0);
+        distribute (far.b1, near.b1, &ShelfFilter::LaneCoefficients::b1);
+        distribute (far.b2, near.b2, &ShelfFilter::LaneCoefficients::b2);
+        distribute (far.a1, near.a1, &ShelfFilter::LaneCoefficients::a1);
+        distribute (far.a2, near.a2, &ShelfFilter::LaneCoefficients::a2);
     }
 
     shelfCorner = corner;

@@ -85,6 +85,7 @@ private:
     // transcendental functions, independent from sample to sample), then the audio through the
     // filters. Keeping the two apart lets the processor overlap the expensive maths.
     static constexpr int chunkSize = 32;
+    static_assert (chunkSize % 4 == 0, "the settings stages work on four samples at once");
 
     // The smoothed controls of every sample of a chunk.
     struct ChunkControls
@@ -97,9 +98,9 @@ private:
     // every sample.
     bool computeSettings (SampleSettings* settings, int numSamples) noexcept;
 
-    // The stages of computeSettings, each for every sample of a chunk. The crossover's stage
-    // pads `crossoverHz` to a multiple of four samples.
-    void computeCrossoverSettings (float* crossoverHz, SampleSettings* settings, int numSamples) const noexcept;
+    // The stages of computeSettings, each for every sample of a chunk, rounded up to a multiple
+    // of four samples (the controls past the end repeat the last sample's).
+    void computeCrossoverSettings (const float* crossoverHz, SampleSettings* settings, int numSamples) const noexcept;
     void computeShelfSettings (const float* pan, const float* rolloff, bool rolloffMoves, SampleSettings* settings,
                                int numSamples) noexcept;
     void computeDelaySettings (const float* pan, const float* largestDelayMs, SampleSettings* settings,
