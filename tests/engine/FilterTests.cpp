@@ -260,3 +260,40 @@ TEST (ShelfCorner, RotatingBySmallStepsMatchesFreshEvaluation)
     EXPECT_EQ (corner.sinW0, std::sin (0.1));
     EXPECT_EQ (corner.cosW0, std::cos (0.1));
 }
+
+TEST (ShelfCorner, RotatingFourCornersAtOnceMatchesFreshEvaluation)
+{
+    // Four consecutive samples of the fastest Rolloff glide, at 44100 Hz, move the corner by up to
+    // about 5e-3 rad from the last of the four before.
+    ShelfCorner corner;
+    corner.setExactly (1.4);
+    double w0 = 1.4;
+    double worst = 0.0;
+
+    for (int group = 0; group < 2048; ++group)
+    {
+        Double4 corners;
+        for (int i = 0; i < 4; ++i)
+            corners[i] = w0 -= 6.5e-4 * (1.0 + std::sin ((double) (4 * group + i)));
+
+        Double4 sines, cosines;
+        corner.moveThrough (corners, sines, cosines);
+
+        for (int i = 0; i < 4; ++i)
+            worst = std::max ({ worst, std::abs (sines[i] - std::sin (corners[i])), std::abs (cosines[i] - std::cos (corners[i])) });
+
+        EXPECT_EQ (corner.w0, corners[3]);
+        EXPECT_EQ (corner.sinW0, sines[3]);
+    }
+
+    EXPECT_LT (worst, 1e-13);
+
+    // A large jump in any lane evaluates all four afresh.
+    const double from = corner.w0;
+    Double4 sines, cosines;
+    corner.moveThrough (Double4 { from, from, from, 0.1 }, sines, cosines);
+    EXPECT_EQ (sines[0], std::sin (from));
+    EXPECT_EQ (cosines[0], std::cos (from));
+    EXPECT_EQ (sines[3], std::sin (0.1));
+    EXPECT_EQ (cosines[3], std::cos (0.1));
+}
