@@ -6,6 +6,7 @@
 // pixels (what the editor does) or resampled from the doubled image on every repaint (the plain
 // way), for comparison. The artwork comes from the built asset archive.
 
+#include "bench/EditorBackdrop.h"
 #include "bench/MusicLevels.h"
 #include "editor/HBAssetManager.h"
 #include "widgets/HBBackground.h"
@@ -30,8 +31,8 @@ namespace
         explicit RadarWindow (bool prescaledBackground) : prescaled (prescaledBackground)
         {
             background.delegate = this;
-            backgroundPicture = radarAssets().loadImage ("background.png");
-            centrePicture = radarAssets().loadImage ("brovett.png");
+            backdrop.backgroundPicture = radarAssets().loadImage ("background.png");
+            backdrop.centrePicture = radarAssets().loadImage ("brovett.png");
 
             radar.setBounds (150, 29, 300, 300);
             radar.rotationRange = 2.0420351f;
@@ -47,12 +48,7 @@ namespace
 
         void paintBackground (juce::Graphics& g, float, float) override
         {
-            g.fillAll (juce::Colour (0xff1a262a));
-            if (backgroundPicture.isValid())
-                g.drawImageTransformed (backgroundPicture, juce::AffineTransform::scale (600.0f / (float) backgroundPicture.getWidth(),
-                                                                                         335.0f / (float) backgroundPicture.getHeight()));
-            if (centrePicture.isValid())
-                g.drawImageTransformed (centrePicture, juce::AffineTransform::scale (0.5f).translated (162.0f, 41.5f));
+            backdrop.paint (g);
         }
 
         void resized() override  { background.render (*this, (float) getWidth(), (float) getHeight()); }
@@ -70,7 +66,7 @@ namespace
         bool prescaled;
         HBBackground background;
         HBBackgroundPainter painter;
-        juce::Image backgroundPicture, centrePicture;
+        EditorBackdrop backdrop;
         VirlaKnob radar;
     };
 

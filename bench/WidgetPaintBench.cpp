@@ -6,6 +6,7 @@
 // renderer (edge tables for transformed drawing).
 
 #include "editor/HBAssetManager.h"
+#include "bench/EditorBackdrop.h"
 #include "bench/AllocationCounter.h"
 #include "widgets/HBBackground.h"
 #include "widgets/HBBackgroundPainter.h"
@@ -43,8 +44,8 @@ namespace
         EditorTree()
         {
             background.delegate = this;
-            backgroundPicture = assets().loadImage ("background.png");
-            centrePicture = assets().loadImage ("brovett.png");
+            backdrop.backgroundPicture = assets().loadImage ("background.png");
+            backdrop.centrePicture = assets().loadImage ("brovett.png");
 
             const struct { const char* caption; int x, y; } knobs[] {
                 { "size_lbl.png", 32, 96 }, { "rolloff_lbl.png", 509, 96 }, { "crossover_lbl.png", 32, 214 } };
@@ -84,12 +85,7 @@ namespace
 
         void paintBackground (juce::Graphics& g, float, float) override
         {
-            g.fillAll (juce::Colour (0xff1a262a));
-            if (backgroundPicture.isValid())
-                g.drawImageTransformed (backgroundPicture, juce::AffineTransform::scale (600.0f / (float) backgroundPicture.getWidth(),
-                                                                                         335.0f / (float) backgroundPicture.getHeight()));
-            if (centrePicture.isValid())
-                g.drawImageTransformed (centrePicture, juce::AffineTransform::scale (0.5f).translated (162.0f, 41.5f));
+            backdrop.paint (g);
         }
 
         void resized() override { background.render (*this, (float) getWidth(), (float) getHeight()); }
@@ -99,7 +95,7 @@ namespace
         PanButton panLock;
         MonoButton mono;
         HBBackground background;
-        juce::Image backgroundPicture, centrePicture;
+        EditorBackdrop backdrop;
     };
 
     void countAllocations (benchmark::State& state, long allocations)

@@ -11,6 +11,19 @@
 // Loads the built Tovi.vst3 bundle through JUCE's VST3 hosting, as a host application does.
 struct HostedPlugin
 {
+    // The plug-in's parameters as hosts see them: IDs and names, in index order.
+    static constexpr const char* parameterIds[] = { "0Pan", "1Rolloff", "2Size", "3Crossover Freq" };
+    static constexpr const char* parameterNames[] = { "Pan", "Rolloff", "Size", "Crossover Freq" };
+
+    // A layout of one input and one output bus.
+    static juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    }
+
     static juce::File bundle() { return juce::File (TOVI_VST3_BUNDLE); }
 
     static juce::PluginDescription describe()

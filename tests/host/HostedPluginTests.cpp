@@ -18,16 +18,9 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace
 {
-    const char* const ids[] = { "0Pan", "1Rolloff", "2Size", "3Crossover Freq" };
-    const char* const names[] = { "Pan", "Rolloff", "Size", "Crossover Freq" };
-
-    juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioChannelSet out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    }
+    const auto& ids = HostedPlugin::parameterIds;
+    const auto& names = HostedPlugin::parameterNames;
+    const auto layout = &HostedPlugin::layout;
 }
 
 TEST (HostedPlugin, IdentifiesItselfAsAStereoEffect)

@@ -18,16 +18,9 @@ namespace juce
 
 namespace
 {
-    const char* const vst3Ids[] = { "0Pan", "1Rolloff", "2Size", "3Crossover Freq" };
-    const char* const names[] = { "Pan", "Rolloff", "Size", "Crossover Freq" };
-
-    juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioChannelSet out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    }
+    const auto& vst3Ids = HostedPlugin::parameterIds;
+    const auto& names = HostedPlugin::parameterNames;
+    const auto layout = &HostedPlugin::layout;
 
     void pumpMessages (int milliseconds)
     {

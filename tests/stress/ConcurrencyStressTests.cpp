@@ -40,6 +40,64 @@ namespace
             file.replaceWithData (preset.getData(), preset.getSize());
         }
     }
+
+    // The host's audio thread: runs processBlock on fresh noise without pause until it goes,
+    // and notes whether every output sample and the correlation stayed finite.
+    class AudioThread
+    {
+    public:
+        AudioThread (ToviAudioProcessor& p, unsigned seed) : processor (p), thread ([this, seed] { run (seed); }) {}
+
+        ~AudioThread()
+        {
+            running = false;
+            thread.join();
+        }
+
+        long blocksDone() const { return blocks.load(); }
+        bool everythingFinite() const { return allFinite.load(); }
+
+        // Returns once the audio thread has processed `count` more blocks.
+        void waitForBlocks (long count) const
+        {
+            const long target = blocks.load() + count;
+            while (blocks.load() < target)
+                std::this_thread::yield();
+        }
+
+    private:
+        void run (unsigned seed)
+        {
+            std::mt19937 rng (seed);
+            std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+
+            while (running.load())
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int n = 0; n < 256; ++n)
+                        buffer.setSample (ch, n, noise (rng));
+
+                processor.processBlock (buffer, midi);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int n = 0; n < 256; ++n)
+                        if (! std::isfinite (buffer.getSample (ch, n)))
+                            allFinite = false;
+
+                if (! std::isfinite (processor.correlation.load()))
+                    allFinite = false;
+                ++blocks;
+            }
+        }
+
+        ToviAudioProcessor& processor;
+        std::atomic<bool> running { true };
+        std::atomic<long> blocks { 0 };
+        std::atomic<bool> allFinite { true };
+        std::thread thread;
+    };
 }
 
 TEST (Concurrency, StateAndPresetLoadsWhileAudioRuns)
@@ -51,35 +109,7 @@ TEST (Concurrency, StateAndPresetLoadsWhileAudioRuns)
     processor.setRateAndBufferSizeDetails (48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
 
-    std::atomic<bool> running { true };
-    std::atomic<long> blocks { 0 };
-    std::atomic<bool> allFinite { true };
-
-    std::thread audio ([&]
-    {
-        std::mt19937 rng (1);
-        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-
-        while (running.load())
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int n = 0; n < 256; ++n)
-                    buffer.setSample (ch, n, noise (rng));
-
-            processor.processBlock (buffer, midi);
-
-            for (int ch = 0; ch < 2; ++ch)
-                for (int n = 0; n < 256; ++n)
-                    if (! std::isfinite (buffer.getSample (ch, n)))
-                        allFinite = false;
-
-            if (! std::isfinite (processor.correlation.load()))
-                allFinite = false;
-            ++blocks;
-        }
-    });
+    AudioThread audio (processor, 1);
 
     // The host's thread: restores states (with and without preset references), loads presets,
     // asks for the state, flips the switches.
@@ -121,16 +151,11 @@ TEST (Concurrency, StateAndPresetLoadsWhileAudioRuns)
         processor.peakRight = 0.0f;
 
         // Give the audio thread some blocks between host calls.
-        const long target = blocks.load() + 2;
-        while (blocks.load() < target)
-            std::this_thread::yield();
+        audio.waitForBlocks (2);
     }
 
-    running = false;
-    audio.join();
-
-    EXPECT_TRUE (allFinite.load());
-    EXPECT_GT (blocks.load(), 800);
+    EXPECT_TRUE (audio.everythingFinite());
+    EXPECT_GT (audio.blocksDone(), 800);
 }
 
 TEST (Concurrency, EditorOpensAndClosesWhileAudioRuns)
@@ -149,26 +174,7 @@ TEST (Concurrency, EditorOpensAndClosesWhileAudioRuns)
     processor.setRateAndBufferSizeDetails (48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
 
-    std::atomic<bool> running { true };
-    std::atomic<long> blocks { 0 };
-
-    std::thread audio ([&]
-    {
-        std::mt19937 rng (3);
-        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-
-        while (running.load())
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int n = 0; n < 256; ++n)
-                    buffer.setSample (ch, n, noise (rng));
-
-            processor.processBlock (buffer, midi);
-            ++blocks;
-        }
-    });
+    AudioThread audio (processor, 3);
 
     for (int round = 0; round < 200; ++round)
     {
@@ -190,12 +196,8 @@ TEST (Concurrency, EditorOpensAndClosesWhileAudioRuns)
 
         tovi->timerCallback();
 
-        const long target = blocks.load() + 1;
-        while (blocks.load() < target)
-            std::this_thread::yield();
+        audio.waitForBlocks (1);
     }
 
-    running = false;
-    audio.join();
-    EXPECT_GT (blocks.load(), 200);
+    EXPECT_GT (audio.blocksDone(), 200);
 }
