@@ -28,11 +28,15 @@ namespace Lv2Turtle
 
         juce::String groupUri (bool input) { return uri ((juce::String (Lv2Ports::pluginUri) + (input ? "#input" : "#output")).toRawUTF8()); }
 
-        // "1.0.2": LV2 versions have a minor and a micro part; the major part is the URI's.
+        // LV2 versions have only a minor and a micro part, and hosts flag a minor version that is
+        // 0 or odd as an unstable development build. The release "major.minor.patch" becomes the
+        // minor version 2 x (1000 x major + minor), even, not 0 and growing with every release, and
+        // the micro version patch: "1.0.2" is 2000.2.
         juce::String version()
         {
             const auto parts = juce::StringArray::fromTokens (JucePlugin_VersionString, ".", "");
-            return "    lv2:minorVersion " + juce::String (parts[1].getIntValue()) + " ;\n"
+            const auto minor = 2 * (1000 * parts[0].getIntValue() + parts[1].getIntValue());
+            return "    lv2:minorVersion " + juce::String (minor) + " ;\n"
                    "    lv2:microVersion " + juce::String (parts[2].getIntValue()) + " ;\n";
         }
 

@@ -155,6 +155,23 @@ TEST_F (Lv2Tools, Lv2applyRendersWhatTheVst3RendersThroughTovirender)
     }
 }
 
+TEST_F (Lv2Tools, TheBundleDeclaresAStableVersionThatGrowsWithTheRelease)
+{
+    // Hosts show a plug-in whose minor version is 0 or odd as an unstable development build.
+    const auto turtle = bundle().getChildFile ("Tovi.ttl").loadFileAsString();
+    const auto number = [&] (const char* property)
+    {
+        return turtle.fromFirstOccurrenceOf (property, false, false).upToFirstOccurrenceOf (";", false, false).trim();
+    };
+
+    const auto release = juce::StringArray::fromTokens (TOVI_VERSION, ".", "");
+    ASSERT_EQ (release.size(), 3);
+    EXPECT_EQ (number ("lv2:minorVersion"), juce::String (2 * (1000 * release[0].getIntValue() + release[1].getIntValue())));
+    EXPECT_EQ (number ("lv2:microVersion"), release[2]);
+    EXPECT_GT (number ("lv2:minorVersion").getIntValue(), 0);
+    EXPECT_EQ (number ("lv2:minorVersion").getIntValue() % 2, 0);
+}
+
 TEST_F (Lv2Tools, TheBundlesTurtlePassesSordValidateWithTheLv2Schemas)
 {
     // The LV2 specifications and schemas as Debian's lv2-dev installs them.
