@@ -19,6 +19,11 @@ Lv2Ui::Lv2Ui (ToviAudioProcessor& p, const Host& h)
     for (int i = 0; i < ParameterIndex::count; ++i)
         hostValues[(size_t) i] = plainValue (processor.getParameters()[i]);
 
+    // The instance has one editor. While another UI holds it this UI shows nothing, and the host
+    // is told that it could not be made (two owners would delete the editor twice).
+    if (processor.getActiveEditor() != nullptr)
+        return;
+
     editor.reset (processor.createEditorIfNeeded());
     if (editor == nullptr)
         return;

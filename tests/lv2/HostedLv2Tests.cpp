@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/ui/ui.h>
+
+#include <dlfcn.h>
+
 #include <optional>
 #include <random>
 #include <set>
@@ -383,4 +389,61 @@ TEST (HostedLv2, ChangesMadeInsideThePluginReachTheHostThroughTheUi)
 
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR (valueOf (*lv2, i), values[(size_t) i], 1e-6f) << HostedLv2::symbols[i];
+}
+
+TEST (HostedLv2, ASecondUiOnTheSameInstanceIsRefusedWhileTheFirstIsOpen)
+{
+    // A host that asks for a second UI of one plug-in instance (two views of the same track, or
+    // a generic and a custom one) gets none: the instance has one editor, owned by the first UI.
+    void* library = dlopen (juce::File (TOVI_LV2_BUNDLE).getChildFile ("Tovi.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (library, nullptr) << dlerror();
+
+    const auto pluginDescriptor = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor"));
+    const auto uiDescriptorOf = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor"));
+    ASSERT_NE (pluginDescriptor, nullptr);
+    ASSERT_NE (uiDescriptorOf, nullptr);
+
+    const auto* plugin = pluginDescriptor (0);
+    const auto* ui = uiDescriptorOf (0);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (ui, nullptr);
+
+    const auto bundlePath = juce::File (TOVI_LV2_BUNDLE).getFullPathName() + "/";
+    const LV2_Feature* noFeatures[] = { nullptr };
+    const auto instance = plugin->instantiate (plugin, 48000.0, bundlePath.toRawUTF8(), noFeatures);
+    ASSERT_NE (instance, nullptr);
+
+    juce::Component parent;
+    parent.setSize (600, 335);
+    parent.addToDesktop (0);
+
+    const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, instance };
+    const LV2_Feature parentWindow { LV2_UI__parent, parent.getWindowHandle() };
+    const LV2_Feature idle { LV2_UI__idleInterface, nullptr };
+    const LV2_Feature* uiFeatures[] = { &instanceAccess, &parentWindow, &idle, nullptr };
+    const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
+
+    LV2UI_Widget firstWidget = nullptr, secondWidget = nullptr;
+    const auto first = ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &firstWidget, uiFeatures);
+    const auto second = ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &secondWidget, uiFeatures);
+
+    EXPECT_NE (first, nullptr);
+    EXPECT_NE (firstWidget, nullptr);
+    EXPECT_EQ (second, nullptr);
+    EXPECT_EQ (secondWidget, nullptr);
+
+    // Each UI the host got goes; then a new one opens again.
+    for (auto handle : { first, second })
+        if (handle != nullptr)
+            ui->cleanup (handle);
+
+    LV2UI_Widget againWidget = nullptr;
+    const auto again = ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &againWidget, uiFeatures);
+    EXPECT_NE (again, nullptr);
+    if (again != nullptr)
+        ui->cleanup (again);
+
+    plugin->cleanup (instance);
+    parent.removeFromDesktop();
+    dlclose (library);
 }
