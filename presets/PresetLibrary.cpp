@@ -110,6 +110,11 @@ bool PresetLibrary::scanCategory (int categoryIndex, bool stripPrefixes)
     category.presets.clear();
     const bool keepPrefix = ! stripPrefixes && category.isUser;
 
+    // The current preset of this category is found again by name; if its file has gone, it stays
+    // current by name but no longer names a row (its old index would name another preset).
+    const bool currentIsHere = current.valid && current.categoryIndex == categoryIndex;
+    bool currentFound = false;
+
     for (const auto& file : listFolder (folder, juce::File::findFiles, "*." + juce::String (extension)))
     {
         const auto bytes = readPresetFileData (file);
@@ -126,9 +131,15 @@ bool PresetLibrary::scanCategory (int categoryIndex, bool stripPrefixes)
         entry.path = file.getFullPathName();
         category.presets.add (entry);
 
-        if (current.valid && current.categoryIndex == categoryIndex && current.name == entry.name)
+        if (currentIsHere && current.name == entry.name)
+        {
             current = entry;
+            currentFound = true;
+        }
     }
+
+    if (currentIsHere && ! currentFound)
+        current.valid = false;
 
     return true;
 }

@@ -280,6 +280,11 @@ void PresetManagerView::refreshAfterRescan (int categoryIndex)
     }
 
     showCurrentPreset (library->current);
+
+    // The user root is always the last category; a rescan may have moved it, also while the save
+    // panel is open.
+    savePanel.targetCategory = library->categories.size() - 1;
+    savePanel.updateButtons();
 }
 
 void PresetManagerView::showCurrentPreset (const PresetEntry& entry)

@@ -473,6 +473,26 @@ TEST_F (BrowserFlow, MessagePRebuildsEveryListSoRowsLoadWhatTheyShow)
     EXPECT_FLOAT_EQ (world.rolloff(), 0.70f);
 }
 
+TEST_F (BrowserFlow, SaveAsStillSavesIntoTheUserRootWhenASubFolderAppearsWhileThePanelIsOpen)
+{
+    world.openBrowser();
+    world.click (world.view().buttonPanel.saveAsButton);
+    auto& panel = world.view().savePanel;
+    ASSERT_EQ (panel.getParentComponent(), &world.view());
+
+    // Another instance makes a sub-folder meanwhile: the user root moves one place down.
+    BrowserWorld::writePreset (world.user ("02_Extra/01_Far.tovipreset"), 0.70f);
+    world.controller().handleMessage ("p");
+
+    world.keys->type ("Late");
+    world.keys->press (juce::KeyPress (juce::KeyPress::returnKey));
+
+    EXPECT_TRUE (world.user ("Late.tovipreset").existsAsFile());
+    EXPECT_EQ (current(), "Late 5/1");
+    EXPECT_EQ (world.barText(), "Late");
+    EXPECT_TRUE (world.barValid());
+}
+
 TEST_F (BrowserFlow, AfterMessagePListsKeepTheirWidthWhenTheyScroll)
 {
     for (int i = 0; i < 15; ++i)

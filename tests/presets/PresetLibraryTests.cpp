@@ -495,6 +495,23 @@ TEST (PresetLibrarySelection, ByNameMatchesExactlyAndTakesTheFirstOfEqualNames)
     }
 }
 
+TEST (PresetLibrarySelection, AScanAfterTheCurrentPresetsFileWentLeavesItCurrentByNameOnly)
+{
+    // Its file deleted by hand: the next preset moves up into its row, which must not look current.
+    PresetTree tree;
+    writePreset (tree.factory ("01_Pads/01_Apple.tovipreset"));
+    writePreset (tree.factory ("01_Pads/02_Dawn.tovipreset"));
+
+    auto library = tree.scanned();
+    ASSERT_TRUE (library.selectByName ("Pads", "Apple"));
+    ASSERT_TRUE (tree.factory ("01_Pads/01_Apple.tovipreset").deleteFile());
+
+    EXPECT_TRUE (library.scanCategory (0, false));
+    EXPECT_EQ (presetNames (library.categories[0]), (std::vector<std::string> { "Dawn" }));
+    EXPECT_FALSE (library.current.valid);
+    EXPECT_EQ (library.current.name, "Apple");
+}
+
 TEST (PresetLibrarySelection, ASingleCategoryScanRefreshesTheCurrentPresetToTheLastOfEqualNames)
 {
     PresetTree tree;
