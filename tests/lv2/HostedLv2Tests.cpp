@@ -160,6 +160,19 @@ namespace
         return (int) colours.size();
     }
 
+    // The window's pixels once its artwork shows (a busy machine may take longer than usual to
+    // decode the images and paint), or what it shows after a few seconds.
+    juce::Image captureWhenPainted (juce::Rectangle<int> bounds)
+    {
+        auto pixels = captureScreen (bounds);
+        for (int attempt = 0; attempt < 15 && (! pixels.isValid() || numberOfColours (pixels) <= 1000); ++attempt)
+        {
+            pumpMessages (200);
+            pixels = captureScreen (bounds);
+        }
+        return pixels;
+    }
+
     void saveForReview (const juce::Image& image, const juce::String& name)
     {
         const auto file = juce::File (TOVI_TEST_OUTPUT_DIR).getChildFile (name);
@@ -342,13 +355,13 @@ TEST (HostedLv2, EditorOpensAsTheLv2UiAsItDoesInTheVst3)
         EditorWindow window (*lv2);
         ASSERT_NE (window.editor, nullptr);
         lv2Bounds = window.editor->getScreenBounds();
-        lv2Pixels = captureScreen (lv2Bounds);
+        lv2Pixels = captureWhenPainted (lv2Bounds);
     }
     {
         EditorWindow window (*vst3);
         ASSERT_NE (window.editor, nullptr);
         vst3Bounds = window.editor->getScreenBounds();
-        vst3Pixels = captureScreen (vst3Bounds);
+        vst3Pixels = captureWhenPainted (vst3Bounds);
     }
 
     saveForReview (lv2Pixels, "lv2-ui.png");
