@@ -126,7 +126,7 @@ void HBWindowZoom::setUpList (HBList& list, HBAssetManager* assets)
 
     const auto style = zoomItemStyle (assets);
 
-    for (auto* label : sizeLabels)
+    for (auto* label : labels)
         list.addItem (label, style);
 }
 

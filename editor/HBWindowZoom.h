@@ -73,9 +73,8 @@ public:
     static constexpr int percentages[numSizes] { 75, 100, 125, 150, 175, 200 };
     static constexpr int watchIntervalMs = 500;
 
-    static constexpr const char* sizeLabels[numSizes] { "75%", "100%", "125%", "150%", "175%", "200%" };
+    static constexpr const char* labels[numSizes] { "75%", "100%", "125%", "150%", "175%", "200%" };
 
-    const char* labels[numSizes] { sizeLabels[0], sizeLabels[1], sizeLabels[2], sizeLabels[3], sizeLabels[4], sizeLabels[5] };
     float factor = 1.0f;
     juce::Component* parent = nullptr;
     HBGlobalSettings* settings = nullptr;

@@ -1,5 +1,7 @@
 #include "editor/ValueTexts.h"
 
+#include "engine/Parameters.h"
+
 #include <cmath>
 
 namespace ValueTexts
@@ -28,8 +30,7 @@ namespace ValueTexts
             if (x < 0.0001f)
                 return "OFF";
 
-            const auto cornerHz = (1.0f - x) * (1.0f - x) * 10070.0f + 430.0f;
-            return formatPercent (x) + " (" + formatFrequency (cornerHz) + ")";
+            return formatPercent (x) + " (" + formatFrequency (ControlMapping::shelfCornerHz (x)) + ")";
         }
 
         juce::String sizeText (float x)
@@ -48,10 +49,10 @@ namespace ValueTexts
     {
         switch (index)
         {
-            case 0:  return panText (normalisedValue);
-            case 1:  return rolloffText (normalisedValue);
-            case 2:  return sizeText (normalisedValue);
-            case 3:  return crossoverText (normalisedValue);
+            case ParameterIndex::pan:       return panText (normalisedValue);
+            case ParameterIndex::rolloff:   return rolloffText (normalisedValue);
+            case ParameterIndex::size:      return sizeText (normalisedValue);
+            case ParameterIndex::crossover: return crossoverText (normalisedValue);
             default: return formatPercent (normalisedValue);
         }
     }

@@ -98,7 +98,9 @@ float HBImageKnob::getDragDivisor() const noexcept
 
 void HBImageKnob::mouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() || ! isEnabled())
+    // Only a drag whose press opened a gesture changes the value (JUCE also sends drags to a knob
+    // that was disabled when pressed and enabled since).
+    if (e.mods.isPopupMenu() || ! isEnabled() || ! isDragging)
         return;
 
     auto delta = (float) (e.y - lastMousePosition.y) * dragSensitivity;

@@ -169,7 +169,7 @@ void VirlaKnob::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    if (! isEnabled())
+    if (! isEnabled() || ! isDragging)
         return;
 
     dragThumb (e.position);

@@ -238,12 +238,16 @@ TEST (KnobGesture, NoEndWithoutAStart)
     const DesktopWindow window (stage);
     MouseDriver mouse (stage);
 
-    // Pressed while disabled (no gesture starts), released after it was enabled again.
+    // Pressed while disabled (no gesture starts), dragged and released after it was enabled
+    // again: no change without a gesture, and no end without a start.
+    const auto before = stage.knob.getValue();
     mouse.press (stage.at (30, 30));
     stage.knob.setEnabled (true);
-    mouse.release (stage.at (30, 30));
+    mouse.drag (stage.at (30, 10));
+    mouse.release (stage.at (30, 10));
 
     EXPECT_TRUE (stage.delegate.gestures().empty());
+    EXPECT_EQ (before, stage.knob.getValue());
 }
 
 TEST (KnobGesture, AnOwnerGoingAwayMidDragCanEndTheOpenGesture)
