@@ -1,6 +1,7 @@
 // The two functions an LV2 host looks up in Tovi.so: the plug-in's descriptor and its UI's.
 
 #include "lv2/Lv2Plugin.h"
+#include "lv2/Lv2Features.h"
 #include "lv2/Lv2Ui.h"
 
 #include <lv2/instance-access/instance-access.h>
@@ -11,18 +12,13 @@ namespace
 {
     const void* featureData (const LV2_Feature* const* features, const char* uri)
     {
-        for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-            if (std::strcmp ((*feature)->URI, uri) == 0)
-                return (*feature)->data;
-        return nullptr;
+        const auto* feature = findLv2Feature (features, uri);
+        return feature != nullptr ? feature->data : nullptr;
     }
 
     bool hasFeature (const LV2_Feature* const* features, const char* uri)
     {
-        for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-            if (std::strcmp ((*feature)->URI, uri) == 0)
-                return true;
-        return false;
+        return findLv2Feature (features, uri) != nullptr;
     }
 
     Lv2Plugin* plugin (LV2_Handle handle) { return static_cast<Lv2Plugin*> (handle); }

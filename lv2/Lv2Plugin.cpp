@@ -1,5 +1,7 @@
 #include "lv2/Lv2Plugin.h"
 
+#include "lv2/Lv2Features.h"
+
 #include <lv2/atom/atom.h>
 
 #include <cmath>
@@ -14,9 +16,8 @@ namespace
 Lv2Plugin::Lv2Plugin (double rate, const LV2_Feature* const* features)
     : sampleRate (rate)
 {
-    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-        if (std::strcmp ((*feature)->URI, LV2_URID__map) == 0)
-            uridMap = static_cast<const LV2_URID_Map*> ((*feature)->data);
+    if (const auto* map = findLv2Feature (features, LV2_URID__map))
+        uridMap = static_cast<const LV2_URID_Map*> (map->data);
 
     if (uridMap != nullptr)
     {
