@@ -15,6 +15,7 @@
 
 #include "editor/ToviAudioProcessorEditor.h"
 #include "engine/ToviAudioProcessor.h"
+#include "presets/SafeFileWriter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,19 +36,15 @@ namespace
         return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argument));
     }
 
+    // The picture replaces the file in one step: a failed run leaves the old one (or none).
     bool writePng (const juce::Image& image, const juce::File& file)
     {
-        file.getParentDirectory().createDirectory();
-        const auto temporary = file.getSiblingFile (file.getFileName() + ".part");
-        {
-            juce::FileOutputStream out (temporary);
-            if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk())
-                return false;
+        juce::MemoryOutputStream png;
+        if (! juce::PNGImageFormat().writeImageToStream (image, png))
+            return false;
 
-            if (! juce::PNGImageFormat().writeImageToStream (image, out))
-                return false;
-        }
-        return temporary.moveFileTo (file);
+        file.getParentDirectory().createDirectory();
+        return SafeFileWriter::replaceFile (file, png.getData(), png.getDataSize());
     }
 
     // A plucked note (decaying partials) every 0.4 s, in the same phase on both inputs: a mono

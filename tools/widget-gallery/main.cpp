@@ -8,6 +8,7 @@
 // gives the placeholder sheet.
 
 #include "editor/HBAssetManager.h"
+#include "presets/SafeFileWriter.h"
 #include "tools/widget-gallery/GallerySheet.h"
 #include "tools/widget-gallery/GalleryWidgets.h"
 
@@ -23,20 +24,15 @@ namespace
         return 1;
     }
 
+    // The picture replaces the file in one step: a failed run leaves the old one (or none).
     bool writePng (const juce::Image& image, const juce::File& file)
     {
-        file.getParentDirectory().createDirectory();
-        const auto temporary = file.getSiblingFile (file.getFileName() + ".part");
-        {
-            juce::FileOutputStream out (temporary);
-            if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk())
-                return false;
+        juce::MemoryOutputStream png;
+        if (! juce::PNGImageFormat().writeImageToStream (image, png))
+            return false;
 
-            juce::PNGImageFormat png;
-            if (! png.writeImageToStream (image, out))
-                return false;
-        }
-        return temporary.moveFileTo (file);
+        file.getParentDirectory().createDirectory();
+        return SafeFileWriter::replaceFile (file, png.getData(), png.getDataSize());
     }
 }
 
