@@ -63,6 +63,10 @@ PresetManagerController::PresetManagerController (PresetDataProvider& providerTo
       view (libraryToUse, providerToUse.getBrowserParent(), this, style),
       folderObserver (*this, libraryToUse.userPresetsFolder())
 {
+    // The library was scanned when the processor was made; presets copied in, saved by another
+    // instance or deleted while no editor was open show from the start. The current preset is
+    // kept by name.
+    handleMessage ("p");
 }
 
 PresetManagerController::~PresetManagerController()

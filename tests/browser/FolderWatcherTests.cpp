@@ -67,6 +67,29 @@ TEST (PresetFolderWatcher, ReportsRootChangesAsRAndSubFolderChangesAsP)
     EXPECT_STREQ (observer.checkForChanges(), "r");
 }
 
+TEST (PresetFolderWatcher, PresetsCopiedInOrDeletedWhileNoEditorWasOpenShowWhenItOpens)
+{
+    BrowserWorld world;
+    BrowserWorld::writePreset (world.factory ("01_General/01_Default.tovipreset"), 0.10f);
+    BrowserWorld::writePreset (world.user ("Night.tovipreset"), 0.50f);
+    world.start();
+
+    // The editor closes; meanwhile a preset is copied in and another deleted.
+    world.editor.reset();
+    BrowserWorld::writePreset (world.user ("Dawn.tovipreset"), 0.40f);
+    ASSERT_TRUE (world.user ("Night.tovipreset").deleteFile());
+
+    world.editor = std::make_unique<EditorStandIn> (*world.processor, editorStyle (*world.assets),
+                                                    world.assets->loadImage ("background.png"),
+                                                    world.assets->loadImage ("preset_background.png"));
+    world.showInWindow();
+    world.openBrowser();
+    world.clickCategory ("User Presets");
+    EXPECT_EQ (world.presetRows(), (std::vector<std::string> { "Dawn" }));
+    EXPECT_EQ (world.barText(), "Default");
+    EXPECT_TRUE (world.barValid());
+}
+
 TEST (PresetFolderWatcher, PresetsCopiedInOrDeletedShowInTheOpenBrowserWithinASecond)
 {
     BrowserWorld world;
