@@ -260,8 +260,10 @@ TEST_F (BrowserFlow, SaveAsWritesTheCurrentParametersAndOffersOverwriteForATaken
 
 TEST_F (BrowserFlow, SaveAsOffersOverwriteForAPresetAnotherInstanceSaved)
 {
-    // Saved by another instance after this one scanned the folder.
+    // Saved by another instance after this one scanned the folder (and before its watcher looked:
+    // the list must not learn of it, so only the check on disk can find it).
     BrowserWorld::writePreset (world.user ("Noon.tovipreset"), 0.8f);
+    world.controller().folderObserver.resync();
 
     world.openBrowser();
     world.click (world.view().buttonPanel.saveAsButton);

@@ -101,10 +101,13 @@ TEST (PresetFolderWatcher, PresetsCopiedInOrDeletedShowInTheOpenBrowserWithinASe
     world.clickCategory ("User Presets");
     ASSERT_EQ (world.presetRows(), (std::vector<std::string> { "Night" }));
 
-    // Unchanged folders: the rows stay the very same objects, so nothing was rescanned.
-    const auto* row = &world.presetRow (0);
+    // Unchanged folders: the rows stay the very same objects, so nothing was rescanned (a mark on
+    // the row tells it apart from a new row that the allocator placed at the same address).
+    auto* row = &world.presetRow (0);
+    row->getProperties().set ("probe", true);
     pumpMessages (1000);
     EXPECT_EQ (&world.presetRow (0), row);
+    EXPECT_TRUE (world.presetRow (0).getProperties().contains ("probe"));
 
     const auto started = juce::Time::getMillisecondCounter();
     BrowserWorld::writePreset (world.user ("Dawn.tovipreset"), 0.51f);
