@@ -48,10 +48,14 @@ namespace
     public:
         AudioThread (ToviAudioProcessor& p, unsigned seed) : processor (p), thread ([this, seed] { run (seed); }) {}
 
-        ~AudioThread()
+        ~AudioThread() { stop(); }
+
+        // Stops the thread after the block it is in.
+        void stop()
         {
             running = false;
-            thread.join();
+            if (thread.joinable())
+                thread.join();
         }
 
         long blocksDone() const { return blocks.load(); }
@@ -154,6 +158,7 @@ TEST (Concurrency, StateAndPresetLoadsWhileAudioRuns)
         audio.waitForBlocks (2);
     }
 
+    audio.stop();
     EXPECT_TRUE (audio.everythingFinite());
     EXPECT_GT (audio.blocksDone(), 800);
 }
@@ -199,5 +204,6 @@ TEST (Concurrency, EditorOpensAndClosesWhileAudioRuns)
         audio.waitForBlocks (1);
     }
 
+    audio.stop();
     EXPECT_GT (audio.blocksDone(), 200);
 }
