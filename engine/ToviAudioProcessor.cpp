@@ -25,7 +25,8 @@ ToviAudioProcessor::ToviAudioProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    presetLibrary.rescan();
+    // The catalogue the other instances already read, unless the folders changed since.
+    presetLibrary.refresh();
 
     for (const auto& row : parameterTable)
     {
@@ -160,14 +161,13 @@ void ToviAudioProcessor::writeParameterSet (juce::MemoryBlock& destination, Reco
 
     out.writeByte (panLock.load() ? 1 : 0);
 
-    if (mode == RecordMode::host && presetLibrary.current.valid)
+    if (mode == RecordMode::host)
     {
-        const auto& current = presetLibrary.current;
-        const auto categoryName = juce::isPositiveAndBelow (current.categoryIndex, presetLibrary.categories.size())
-                                    ? presetLibrary.categories.getReference (current.categoryIndex).name
-                                    : juce::String();
-        out.writeInt (categoryName.hashCode());
-        out.writeInt (current.name.hashCode());
+        if (const auto reference = presetLibrary.currentReference(); reference.valid)
+        {
+            out.writeInt (reference.categoryHash);
+            out.writeInt (reference.presetHash);
+        }
     }
 
     out.flush();
@@ -207,7 +207,17 @@ void ToviAudioProcessor::readParameterSet (const void* data, int numBytes, Recor
         {
             const int32_t categoryHash = in.readInt();
             const int32_t presetHash = in.readInt();
-            selectPresetByHashes (categoryHash, presetHash);
+
+            // Another thread answers for the preset at once, and the library follows on its own.
+            if (isPresetLibraryOwnerThread())
+            {
+                presetLibrary.selectByHashes (categoryHash, presetHash);
+            }
+            else
+            {
+                presetLibrary.selectLater (categoryHash, presetHash);
+                requestedPresetSelection.triggerAsyncUpdate();
+            }
         }
     }
 
@@ -216,21 +226,10 @@ void ToviAudioProcessor::readParameterSet (const void* data, int numBytes, Recor
     sendChangeMessage();
 }
 
-void ToviAudioProcessor::selectPresetByHashes (int32_t categoryHash, int32_t presetHash)
+bool ToviAudioProcessor::isPresetLibraryOwnerThread()
 {
-    // Categories whose names collide in hash are all searched, in order.
-    for (const auto& category : presetLibrary.categories)
-    {
-        if (category.name.hashCode() != categoryHash)
-            continue;
-
-        for (const auto& preset : category.presets)
-            if (preset.name.hashCode() == presetHash
-                && presetLibrary.selectByIndex (category.index, preset.presetIndex))
-                return;
-    }
-
-    presetLibrary.current.valid = false;
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->isThisTheMessageThread();
 }
 
 bool ToviAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

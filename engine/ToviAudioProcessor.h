@@ -82,8 +82,9 @@ public:
     std::atomic<bool> panLock { true };      // loading a preset keeps the current Pan
     std::atomic<bool> monoListen { false };  // both outputs carry the mono sum
 
-    // Factory and user presets, and which one is current. Used from the message thread and the
-    // host's state calls; the audio thread never touches it.
+    // Factory and user presets, and which one is current. Its owner is the message thread (see
+    // PresetLibrary); a host's state calls on other threads read and ask through its thread-safe
+    // methods. The audio thread never touches it.
     PresetLibrary presetLibrary;
 
     // Raises each peak to the magnitude of its channel in `buffer` (channel 0 left, 1 right).
@@ -91,7 +92,22 @@ public:
 
 private:
     void applyInitialPreset();
-    void selectPresetByHashes (int32_t categoryHash, int32_t presetHash);
+
+    // Whether this thread may change the preset library: the message thread, or any thread while
+    // there is none.
+    static bool isPresetLibraryOwnerThread();
+
+    // Carries a preset selection asked for by a state restore on another thread over to the
+    // message thread.
+    struct RequestedPresetSelection : public juce::AsyncUpdater
+    {
+        explicit RequestedPresetSelection (PresetLibrary& l) : library (l) {}
+        ~RequestedPresetSelection() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { library.applyRequestedSelection(); }
+        PresetLibrary& library;
+    };
+
+    RequestedPresetSelection requestedPresetSelection { presetLibrary };
 
     std::array<juce::AudioParameterFloat*, ParameterIndex::count> parameters {};
 

@@ -1,30 +1,9 @@
 #include "presets/PresetLibrary.h"
 
-#include "presets/PathOrder.h"
 #include "presets/SafeFileWriter.h"
 
 #include <algorithm>
 #include <iostream>
-
-namespace
-{
-    // Direct children of `folder` of one kind, following symbolic links, hidden ones included,
-    // in sorted order. Empty when `folder` is not a directory.
-    juce::Array<juce::File> listFolder (const juce::File& folder, int whatToLookFor, const juce::String& pattern)
-    {
-        if (! folder.isDirectory())
-            return {};
-
-        auto found = folder.findChildFiles (whatToLookFor, false, pattern, juce::File::FollowSymlinks::yes);
-
-        std::sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b)
-        {
-            return PathOrder::sortsBefore (a.getFullPathName(), b.getFullPathName());
-        });
-
-        return found;
-    }
-}
 
 PresetLibrary::PresetLibrary()
     : folders (productName, appGroupId)
@@ -38,30 +17,12 @@ PresetLibrary::PresetLibrary (const juce::File& userApplicationSupport, const ju
 
 juce::String PresetLibrary::makeDisplayName (const juce::String& text, bool keepPrefix)
 {
-    auto name = text;
-
-    if (! keepPrefix)
-    {
-        const auto firstUnderscore = text.indexOfChar ('_');
-
-        if (firstUnderscore < 0)
-            return "Unknown name";
-
-        name = text.substring (firstUnderscore + 1);
-    }
-
-    const auto lastStop = name.lastIndexOfChar ('.');
-    return lastStop >= 0 ? name.substring (0, lastStop) : name;
+    return PresetCatalogue::displayName (text, keepPrefix);
 }
 
 juce::File PresetLibrary::folderOf (const PresetCategory& category) const
 {
-    // Joined as one relative path that starts with the fixed folder name, so a category folder
-    // named "~" or ".." is taken as a plain name below that folder.
-    if (category.isUser)
-        return folders.userFolder.getChildFile (category.folder);
-
-    return folders.sharedFolder.getChildFile (factoryFolderName + "/" + category.folder);
+    return presetFolders().folderOf (category);
 }
 
 juce::File PresetLibrary::userPresetsFolder() const
@@ -69,77 +30,151 @@ juce::File PresetLibrary::userPresetsFolder() const
     return folders.userFolder.getChildFile (userFolderName);
 }
 
-void PresetLibrary::addCategory (bool isUser, const juce::String& name, const juce::String& folder, bool stripPrefixes)
+PresetFolders PresetLibrary::presetFolders() const
 {
-    PresetCategory category;
-    category.isUser = isUser;
-    category.name = name;
-    category.folder = folder;
-    category.index = categories.size();
-    categories.add (category);
+    PresetFolders result;
+    result.userFolder = folders.userFolder;
+    result.sharedFolder = folders.sharedFolder;
+    result.factoryFolderName = factoryFolderName;
+    result.userFolderName = userFolderName;
+    result.extension = extension;
+    result.legacyPresetLength = legacyPresetLength;
+    return result;
+}
 
-    scanCategory (category.index, stripPrefixes);
+SharedPresetCatalogue& PresetLibrary::sharedCatalogue()
+{
+    const auto wanted = presetFolders();
+
+    if (shared == nullptr || shared->folders.key() != wanted.key())
+    {
+        auto found = SharedPresetCatalogue::forFolders (wanted);
+        const std::lock_guard<std::mutex> guard (*lock);
+        shared = std::move (found);
+    }
+
+    return *shared;
+}
+
+void PresetLibrary::useCatalogue (std::shared_ptr<const PresetCatalogue> replacement, bool keepCurrent)
+{
+    auto previous = categories.held;
+    const auto before = current;
+
+    {
+        const std::lock_guard<std::mutex> guard (*lock);
+        categories.held = std::move (replacement);
+    }
+
+    if (keepCurrent && previous != nullptr)
+        reselectAfterReplacing (*previous, before);
+
+    if (delegate != nullptr && previous != categories.held)
+    {
+        static const PresetCatalogue none;
+        delegate->presetCatalogueReplaced (previous != nullptr ? *previous : none);
+    }
 }
 
 void PresetLibrary::rescan()
 {
-    categories.clear();
-    current.valid = false;
-    current.name = "missing preset";
+    useCatalogue (sharedCatalogue().rescan(), false);
+    setCurrentUnlisted ("missing preset");
+}
 
-    for (const auto& folder : listFolder (folders.sharedFolder.getChildFile (factoryFolderName), juce::File::findDirectories, "*"))
-        addCategory (false, makeDisplayName (folder.getFileName(), false), folder.getFileName(), false);
+void PresetLibrary::refresh (bool evenIfUnchanged)
+{
+    auto& source = sharedCatalogue();
+    auto newest = evenIfUnchanged ? source.rescan() : source.latest();
 
-    for (const auto& folder : listFolder (userPresetsFolder(), juce::File::findDirectories, "*"))
-        addCategory (true, makeDisplayName (folder.getFileName(), false), userFolderName + "/" + folder.getFileName(), true);
+    if (newest != categories.held)
+        useCatalogue (std::move (newest), true);
+}
 
-    addCategory (true, userFolderName, userFolderName, false);
+void PresetLibrary::reselectAfterReplacing (const PresetCatalogue& previous, const PresetEntry& before)
+{
+    const auto folderBefore = juce::isPositiveAndBelow (before.categoryIndex, previous.categories.size())
+                                  ? &previous.categories.getReference (before.categoryIndex)
+                                  : nullptr;
+
+    const auto sameFolder = [folderBefore] (const PresetCategory& category)
+    {
+        return folderBefore != nullptr && category.folder == folderBefore->folder && category.isUser == folderBefore->isUser;
+    };
+
+    if (before.valid)
+    {
+        // The same file in the category at the same place, then the same file anywhere.
+        if (juce::isPositiveAndBelow (before.categoryIndex, categories.size()))
+            for (const auto& preset : categories.getReference (before.categoryIndex).presets)
+                if (preset.path == before.path && sameFolder (categories.getReference (before.categoryIndex)))
+                    return setCurrent (preset);
+
+        for (const auto& category : categories)
+            for (const auto& preset : category.presets)
+                if (preset.path == before.path)
+                    return setCurrent (preset);
+    }
+
+    auto byNameOnly = before;
+    byNameOnly.valid = false;
+
+    // The preset of that name in the category with the same folder: two categories may share a
+    // display name, and the one the preset was in is the one that counts. When that folder is
+    // still there without such a preset, the preset has gone.
+    for (const auto& category : categories)
+    {
+        if (! sameFolder (category))
+            continue;
+
+        for (const auto& preset : category.presets)
+            if (preset.name == before.name)
+                return setCurrent (preset);
+
+        return setCurrent (byNameOnly);
+    }
+
+    // The folder itself has gone (renamed, say): the preset of that name in a category of that name.
+    if (folderBefore != nullptr && selectByName (folderBefore->name, before.name))
+        return;
+
+    setCurrent (byNameOnly);
 }
 
 bool PresetLibrary::scanCategory (int categoryIndex, bool stripPrefixes)
 {
-    if (! juce::isPositiveAndBelow (categoryIndex, categories.size()))
+    auto& source = sharedCatalogue();
+    const auto base = categories.held;
+
+    if (base == nullptr)
         return false;
 
-    auto& category = categories.getReference (categoryIndex);
-    const auto folder = folderOf (category);
+    auto replacement = base->withCategoryRescanned (presetFolders(), categoryIndex, stripPrefixes);
 
-    if (! folder.exists())
+    if (replacement == nullptr)
         return false;
 
-    category.presets.clear();
-    const bool keepPrefix = ! stripPrefixes && category.isUser;
+    source.publish (base, replacement);
 
-    // The current preset of this category is found again by name; if its file has gone, it stays
-    // current by name but no longer names a row (its old index would name another preset).
-    const bool currentIsHere = current.valid && current.categoryIndex == categoryIndex;
-    bool currentFound = false;
-
-    for (const auto& file : listFolder (folder, juce::File::findFiles, "*." + juce::String (extension)))
     {
-        const auto bytes = readPresetFileData (file);
-
-        if (! bytes.has_value() || ! decodePreset (*bytes, legacyPresetLength).has_value())
-            continue;
-
-        PresetEntry entry;
-        entry.valid = true;
-        entry.name = makeDisplayName (file.getFileName(), keepPrefix);
-        entry.presetIndex = category.presets.size();
-        entry.categoryIndex = categoryIndex;
-        entry.isUser = category.isUser;
-        entry.path = file.getFullPathName();
-        category.presets.add (entry);
-
-        if (currentIsHere && current.name == entry.name)
-        {
-            current = entry;
-            currentFound = true;
-        }
+        const std::lock_guard<std::mutex> guard (*lock);
+        categories.held = replacement;
     }
 
-    if (currentIsHere && ! currentFound)
-        current.valid = false;
+    // The current preset of this category is found again by name (the last of equal names); if
+    // its file has gone, it stays current by name but no longer names a row (its old index would
+    // name another preset).
+    if (current.valid && current.categoryIndex == categoryIndex)
+    {
+        auto refreshed = current;
+        refreshed.valid = false;
+
+        for (const auto& preset : categories.getReference (categoryIndex).presets)
+            if (preset.name == current.name)
+                refreshed = preset;
+
+        setCurrent (refreshed);
+    }
 
     return true;
 }
@@ -155,14 +190,16 @@ bool PresetLibrary::selectByName (const juce::String& categoryName, const juce::
         {
             if (preset.name == presetName)
             {
-                current = preset;
+                setCurrent (preset);
                 return true;
             }
         }
     }
 
-    current.valid = false;
-    current.name = presetName;
+    auto missing = current;
+    missing.valid = false;
+    missing.name = presetName;
+    setCurrent (missing);
     return false;
 }
 
@@ -176,8 +213,115 @@ bool PresetLibrary::selectByIndex (int categoryIndex, int presetIndex)
     if (! juce::isPositiveAndBelow (presetIndex, presets.size()))
         return false;
 
-    current = presets.getReference (presetIndex);
+    setCurrent (presets.getReference (presetIndex));
     return true;
+}
+
+void PresetLibrary::setCurrent (const PresetEntry& entry)
+{
+    const std::lock_guard<std::mutex> guard (*lock);
+    current = entry;
+}
+
+void PresetLibrary::setCurrentUnlisted (const juce::String& name)
+{
+    auto unlisted = current;
+    unlisted.valid = false;
+    unlisted.name = name;
+    setCurrent (unlisted);
+}
+
+//==============================================================================
+const PresetEntry* PresetLibrary::findByHashes (const PresetCatalogue& catalogue, int32_t categoryHash, int32_t presetHash) const
+{
+    // Categories whose names collide in hash are all searched, in order.
+    for (const auto& category : catalogue.categories)
+    {
+        if (category.name.hashCode() != categoryHash)
+            continue;
+
+        for (const auto& preset : category.presets)
+            if (preset.name.hashCode() == presetHash)
+                return &preset;
+    }
+
+    return nullptr;
+}
+
+PresetLibrary::Reference PresetLibrary::currentReference() const
+{
+    const std::lock_guard<std::mutex> guard (*lock);
+
+    if (requested.has_value())
+        return { requested->found, requested->categoryHash, requested->presetHash };
+
+    const auto& list = categories.list();
+
+    if (! current.valid || ! juce::isPositiveAndBelow (current.categoryIndex, list.size()))
+        return {};
+
+    return { true, list.getReference (current.categoryIndex).name.hashCode(), current.name.hashCode() };
+}
+
+void PresetLibrary::selectByHashes (int32_t categoryHash, int32_t presetHash)
+{
+    {
+        const std::lock_guard<std::mutex> guard (*lock);
+        requested.reset();
+    }
+
+    const auto selectIn = [&]
+    {
+        if (const auto* preset = findByHashes (*categories.held, categoryHash, presetHash))
+        {
+            setCurrent (*preset);
+            return true;
+        }
+
+        return false;
+    };
+
+    if (categories.held != nullptr && selectIn())
+        return;
+
+    // Saved by another instance, or copied in, since this library last looked.
+    refresh();
+
+    if (categories.held == nullptr || ! selectIn())
+    {
+        auto missing = current;
+        missing.valid = false;
+        setCurrent (missing);
+    }
+}
+
+void PresetLibrary::selectLater (int32_t categoryHash, int32_t presetHash)
+{
+    std::shared_ptr<SharedPresetCatalogue> source;
+
+    {
+        const std::lock_guard<std::mutex> guard (*lock);
+        source = shared;
+    }
+
+    const auto newest = source != nullptr ? source->latest() : nullptr;
+    const bool found = newest != nullptr && findByHashes (*newest, categoryHash, presetHash) != nullptr;
+
+    const std::lock_guard<std::mutex> guard (*lock);
+    requested = RequestedSelection { categoryHash, presetHash, found };
+}
+
+void PresetLibrary::applyRequestedSelection()
+{
+    std::optional<RequestedSelection> asked;
+
+    {
+        const std::lock_guard<std::mutex> guard (*lock);
+        asked = requested;
+    }
+
+    if (asked.has_value())
+        selectByHashes (asked->categoryHash, asked->presetHash);
 }
 
 std::optional<juce::MemoryBlock> PresetLibrary::readPresetFile (int categoryIndex, int presetIndex) const
@@ -255,7 +399,7 @@ bool PresetLibrary::savePreset (const juce::MemoryBlock& payload, const juce::St
 
     const auto previous = current;
     scanCategory (categoryIndex, false);
-    current = previous;
+    setCurrent (previous);
 
     if (written)
     {
@@ -279,7 +423,7 @@ bool PresetLibrary::savePreset (const juce::MemoryBlock& payload, const juce::St
         }
 
         if (match != nullptr)
-            current = *match;
+            setCurrent (*match);
     }
 
     return written;

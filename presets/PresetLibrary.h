@@ -1,33 +1,16 @@
 #pragma once
 
 #include "engine/HBProductFolders.h"
+#include "presets/PresetCatalogue.h"
 #include "presets/PresetFormat.h"
+#include "presets/SharedPresetCatalogue.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
-
-// One listed preset, and the library's current preset.
-struct PresetEntry
-{
-    bool valid = false;          // true for every listed preset; for `current`, whether there is one
-    juce::String name;           // display name
-    int presetIndex = 0;         // position in its category's presets
-    int categoryIndex = 0;       // position of its category in the library's categories
-    bool isUser = false;         // copied from the category
-    juce::String path;           // full path of the preset file
-};
-
-// A folder of presets: a factory category, a user sub-folder or the user root folder.
-struct PresetCategory
-{
-    bool isUser = false;
-    juce::String name;           // display name
-    juce::String folder;         // factory: the sub-folder's name; user: "User Presets[/<sub-folder>]"
-    int index = 0;               // position in the library's categories
-    juce::Array<PresetEntry> presets;
-};
 
 // The catalogue of every preset on disk and the current preset.
 //
@@ -37,8 +20,18 @@ struct PresetCategory
 // root category always last. A file is listed when its name ends in ".tovipreset" and its bytes
 // pass decodePreset; names shown are derived from file and folder names by makeDisplayName.
 //
-// Neither constructor touches the preset folders: the owner calls rescan(). No lock is taken;
-// the library is used from one thread at a time.
+// The categories are a catalogue shared with every other library of the process on the same
+// folders (SharedPresetCatalogue): an instance that is made reads nothing from disk but the
+// folders' times, and what one instance reads anew the next one takes. Each library has its own
+// current preset and keeps using the catalogue it took until it looks again (refresh, rescan).
+//
+// Neither constructor touches the preset folders: the owner calls refresh() or rescan().
+//
+// Threads: the library belongs to one thread, its owner: the thread that makes it and, once it
+// is in use, the message thread, where the editor's browser works. Only the owner calls the
+// methods that change it, and it reads `categories` and `current` directly. It changes them while
+// holding its lock, so other threads (a host's state calls) can use the methods marked "any
+// thread", which take the lock. The audio thread never uses the library.
 class PresetLibrary
 {
 public:
@@ -55,8 +48,8 @@ public:
     const char* extension = PresetFormat::fileExtension;    // preset file extension, without the full stop
     const char* appGroupId = "group.hollbrink.tovi";        // handed to `folders`
     int32_t legacyPresetLength = PresetFormat::legacyPresetLength;
-    PresetEntry current;
-    juce::Array<PresetCategory> categories;
+    PresetEntry current;                 // changed only by the owner, through the methods below
+    PresetCategoryList categories;       // of the catalogue in use
     HBProductFolders folders;
     juce::String factoryFolderName { "Factory Presets" };
     juce::String userFolderName { "User Presets" };
@@ -64,6 +57,25 @@ public:
     // Rebuilds every category from disk. Afterwards there is no current preset (`current.valid`
     // false, `current.name` "missing preset") until something selects one.
     void rescan();
+
+    // Takes the newest catalogue of the folders: the one in use when nothing changed on disk,
+    // otherwise one read anew (always read anew with `evenIfUnchanged`). The current preset stays
+    // where it was: the same file in the category at the same place, else the same file
+    // anywhere, else the preset of that name in the category with the same folder; when that
+    // folder has gone, the first preset of that name in a category of that name. When none is
+    // left it stays current by name only (invalid).
+    void refresh (bool evenIfUnchanged = false);
+
+    // Told on the owner thread whenever refresh() or rescan() replaced the catalogue in use, with
+    // the one that was in use before, so that what shows it can find its place again.
+    class Delegate
+    {
+    public:
+        virtual ~Delegate() = default;
+        virtual void presetCatalogueReplaced (const PresetCatalogue& previous) = 0;
+    };
+
+    Delegate* delegate = nullptr;
 
     // Rebuilds the presets of one category; false (and the list untouched) when its folder does
     // not exist or the index is out of range. `stripPrefixes` true drops the numeric prefix
@@ -84,6 +96,37 @@ public:
 
     // Makes the given preset current; false, and nothing changed, when an index is out of range.
     bool selectByIndex (int categoryIndex, int presetIndex);
+
+    // Makes `entry` current as it is (a listed preset, or one that is current by name only).
+    void setCurrent (const PresetEntry& entry);
+
+    // Leaves no listed preset current: `current` becomes invalid and takes `name`.
+    void setCurrentUnlisted (const juce::String& name);
+
+    // What a host's saved state says of the current preset: the name hashes (juce::String's
+    // hashCode) of its category and its name, when there is a current listed preset.
+    struct Reference
+    {
+        bool valid = false;
+        int32_t categoryHash = 0;
+        int32_t presetHash = 0;
+    };
+
+    // Any thread. The current preset's reference; after selectLater, the one it asked for.
+    Reference currentReference() const;
+
+    // Makes current the first preset, categories in order, whose category name and own name have
+    // these hashes; when the catalogue in use has none, the newest catalogue is taken and asked
+    // again. With no such preset `current` becomes invalid and keeps its name.
+    void selectByHashes (int32_t categoryHash, int32_t presetHash);
+
+    // Any thread: selectByHashes for a thread that is not the owner. The reference answers at once
+    // (looked up in the newest catalogue); the selection itself waits for the owner's next
+    // applyRequestedSelection(). A later request replaces an earlier one.
+    void selectLater (int32_t categoryHash, int32_t presetHash);
+
+    // Carries out what selectLater asked for, if anything; on the owner thread.
+    void applyRequestedSelection();
 
     // The whole file of a listed preset, still to be checked with decodePreset. Nothing when an
     // index is out of range or the file is missing, not a regular file, unreadable, shorter than
@@ -130,7 +173,30 @@ public:
     // The "User Presets" folder, the user root category's folder and the target of every save.
     juce::File userPresetsFolder() const;
 
+    // The folders and rules scans of this library read by.
+    PresetFolders presetFolders() const;
+
+    // The catalogue shared with the other libraries on these folders; on the owner thread.
+    SharedPresetCatalogue& sharedCatalogue();
+
 private:
-    void addCategory (bool isUser, const juce::String& name, const juce::String& folder, bool stripPrefixes);
+    void useCatalogue (std::shared_ptr<const PresetCatalogue> replacement, bool keepCurrent);
+    void reselectAfterReplacing (const PresetCatalogue& previous, const PresetEntry& before);
+    const PresetEntry* findByHashes (const PresetCatalogue&, int32_t categoryHash, int32_t presetHash) const;
     bool makeUserPresetsFolder() const;
+
+    // Guards what other threads read: the catalogue in use, `current`, `shared` and a requested
+    // selection. Held in its own allocation so that a library can be moved before it is in use.
+    std::unique_ptr<std::mutex> lock = std::make_unique<std::mutex>();
+
+    std::shared_ptr<SharedPresetCatalogue> shared;
+
+    struct RequestedSelection
+    {
+        int32_t categoryHash = 0;
+        int32_t presetHash = 0;
+        bool found = false;          // in the newest catalogue when it was asked for
+    };
+
+    std::optional<RequestedSelection> requested;
 };

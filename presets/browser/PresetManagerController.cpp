@@ -63,14 +63,16 @@ PresetManagerController::PresetManagerController (PresetDataProvider& providerTo
       view (libraryToUse, providerToUse.getBrowserParent(), this, style),
       folderObserver (*this, libraryToUse.userPresetsFolder())
 {
-    // The library was scanned when the processor was made; presets copied in, saved by another
-    // instance or deleted while no editor was open show from the start. The current preset is
-    // kept by name.
-    handleMessage ("p");
+    // Presets copied in, saved by another instance or deleted while no editor was open show from
+    // the start: the library takes the newest catalogue, read anew if the folders changed.
+    library->delegate = this;
+    library->refresh();
 }
 
 PresetManagerController::~PresetManagerController()
 {
+    library->delegate = nullptr;
+
     // Closes an open dialogue (JUCE ends the dialogue program) without calling back.
     fileChooser.reset();
 }
@@ -110,10 +112,10 @@ void PresetManagerController::deletePreset (int categoryIndex, int presetIndex)
         || ! library->categories.getReference (categoryIndex).isUser)
         return;
 
-    auto& current = library->current;
+    const auto& current = library->current;
 
     if (current.categoryIndex == categoryIndex && current.presetIndex == presetIndex)
-        current.valid = false;
+        library->setCurrentUnlisted (current.name);
 
     const auto& presets = library->categories.getReference (categoryIndex).presets;
 
@@ -234,8 +236,7 @@ void PresetManagerController::exportToChosenFile (juce::File file)
 void PresetManagerController::applyUnlisted (const juce::MemoryBlock& payload, const juce::String& name)
 {
     provider->setPresetData (payload.getData(), (int) payload.getSize());
-    library->current.valid = false;
-    library->current.name = name;
+    library->setCurrentUnlisted (name);
     view.showCurrentAsUnlisted();
 }
 
@@ -245,27 +246,8 @@ void PresetManagerController::handleMessage (const char* message)
 
     if (text == "p")
     {
-        const auto& current = library->current;
-        const auto presetName = current.name;
-        const auto categoryName = current.valid ? nameOf (*library, current.categoryIndex, -1) : juce::String();
-
-        // The shown category is found again after the rescan by its folder.
-        const auto shown = view.shownCategory;
-        const auto wasShowing = juce::isPositiveAndBelow (shown, library->categories.size());
-        const auto shownFolder = wasShowing ? library->categories.getReference (shown).folder : juce::String();
-        const auto shownIsUser = wasShowing && library->categories.getReference (shown).isUser;
-
-        library->rescan();
-        library->selectByName (categoryName, presetName);
-
-        auto toShow = library->current.valid ? library->current.categoryIndex : -1;
-
-        if (wasShowing)
-            for (const auto& category : library->categories)
-                if (category.folder == shownFolder && category.isUser == shownIsUser)
-                    toShow = category.index;
-
-        view.refreshAfterRescan (toShow);
+        // Read everything again; the view follows in presetCatalogueReplaced.
+        library->refresh (true);
         return;
     }
 
@@ -284,6 +266,26 @@ void PresetManagerController::handleMessage (const char* message)
 
     if (const auto payload = decodePreset (decoded.getData(), decoded.getDataSize(), library->legacyPresetLength))
         applyUnlisted (*payload, importedPresetName);
+}
+
+void PresetManagerController::presetCatalogueReplaced (const PresetCatalogue& previous)
+{
+    // The library kept its current preset where it was. The category shown before is found again
+    // by its folder; otherwise the current preset's category shows.
+    const auto shown = view.shownCategory;
+    const auto wasShowing = juce::isPositiveAndBelow (shown, previous.categories.size());
+    auto toShow = library->current.valid ? library->current.categoryIndex : -1;
+
+    if (wasShowing)
+    {
+        const auto& before = previous.categories.getReference (shown);
+
+        for (const auto& category : library->categories)
+            if (category.folder == before.folder && category.isUser == before.isUser)
+                toShow = category.index;
+    }
+
+    view.refreshAfterRescan (toShow);
 }
 
 void PresetManagerController::presetChanged (PresetChangeObserver*, const char* message)

@@ -20,7 +20,8 @@
 // the dialogue closes. While one is open a second Load or Export is ignored. When the controller
 // is destroyed with a dialogue open, the dialogue is closed and nothing of it is called back.
 class PresetManagerController : public PresetManagerView::Delegate,
-                                public PresetChangeObserver::Delegate
+                                public PresetChangeObserver::Delegate,
+                                public PresetLibrary::Delegate
 {
 public:
     // How the preset subsystem reads and applies the processor's parameters; the editor
@@ -72,6 +73,10 @@ public:
 
     // PresetChangeObserver::Delegate
     void presetChanged (PresetChangeObserver* source, const char* message) override;
+
+    // PresetLibrary::Delegate: the library took another catalogue (a rescan, or a state restore
+    // that found its preset only in a newer one); the browser shows it.
+    void presetCatalogueReplaced (const PresetCatalogue& previous) override;
 
     // Whether an import or export dialogue is open.
     bool isFileDialogueOpen() const noexcept { return fileChooser != nullptr; }

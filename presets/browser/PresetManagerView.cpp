@@ -390,7 +390,7 @@ void PresetManagerView::loadSteppedPreset (const PresetEntry& before, int shownB
 
     // Nothing was loaded: the parameters are those of the preset that was current, so it stays
     // current, and a later save by the host names the right preset.
-    library->current = before;
+    library->setCurrent (before);
 
     if (shownCategory != shownBefore)
         showCategory (shownBefore);

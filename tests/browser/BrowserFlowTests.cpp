@@ -475,6 +475,31 @@ TEST_F (BrowserFlow, MessagePRebuildsEveryListSoRowsLoadWhatTheyShow)
     EXPECT_FLOAT_EQ (world.rolloff(), 0.70f);
 }
 
+TEST_F (BrowserFlow, MessagePKeepsTheCurrentPresetInItsCategoryWhenAnotherCategoryHasTheSameName)
+{
+    // A user sub-folder that also shows as "Wide", with a "Room" like the factory's Wide.
+    BrowserWorld::writePreset (world.user ("06_Wide/01_Room.tovipreset"), 0.66f);
+    world.controller().handleMessage ("p");
+    world.openBrowser();
+    ASSERT_EQ (world.categoryRows(), (std::vector<std::string> { "General*", "Empty", "Wide", "Mine", "Wide", "User Presets" }));
+    world.click (world.categoryRow (4));
+    world.clickPreset ("Room");
+    ASSERT_FLOAT_EQ (world.rolloff(), 0.66f);
+    ASSERT_EQ (current(), "Room 4/0");
+
+    world.controller().handleMessage ("p");
+
+    EXPECT_EQ (current(), "Room 4/0");
+    EXPECT_EQ (world.library().current.path, world.user ("06_Wide/01_Room.tovipreset").getFullPathName());
+    EXPECT_EQ (world.categoryRows(), (std::vector<std::string> { "General", "Empty", "Wide", "Mine", "Wide*", "User Presets" }));
+    EXPECT_EQ (world.presetRows(), (std::vector<std::string> { "Room*" }));
+
+    // Stepping goes on from where it is.
+    world.closeBrowserBesideIt();
+    clickNext();
+    EXPECT_EQ (world.barText(), "Dawn");
+}
+
 TEST_F (BrowserFlow, SaveAsStillSavesIntoTheUserRootWhenASubFolderAppearsWhileThePanelIsOpen)
 {
     world.openBrowser();

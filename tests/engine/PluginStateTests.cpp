@@ -10,7 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <vector>
+
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 namespace
 {
@@ -224,6 +227,63 @@ TEST (PluginState, HostRecordsRestoreAndNameTheCurrentPreset)
     truncated = prefix (truncated, 55);
     read (processor, truncated, Mode::host);
     EXPECT_FALSE (processor.presetLibrary.current.valid);
+}
+
+TEST (PluginState, ARestoreFindsAPresetThatAnotherInstanceSavedAfterItWasMade)
+{
+    const InstalledFactoryPresets installed;
+    installed.add ("01_General", "01_Default", record (0.5f, 0.5f, 0.5f, 0.5f, true));
+
+    ToviAudioProcessor restoring;   // made before the preset exists
+    ToviAudioProcessor saving;
+    auto& library = saving.presetLibrary;
+    const auto payload = write (saving, Mode::preset);
+    ASSERT_TRUE (library.savePreset (juce::MemoryBlock (payload.data(), payload.size()), "Evening", library.categories.size() - 1));
+    const auto savedFile = library.savedPresetFile ("Evening");
+
+    const auto state = withReference (record (0.2f, 0.3f, 0.4f, 0.5f, true), "User Presets", "Evening");
+    read (restoring, state, Mode::host);
+    EXPECT_TRUE (restoring.presetLibrary.current.valid);
+    EXPECT_EQ (restoring.presetLibrary.current.name, "Evening");
+    EXPECT_EQ (write (restoring, Mode::host), state);
+
+    savedFile.deleteFile();
+}
+
+TEST (PluginState, ARestoreOnAnotherThreadNamesItsPresetAtOnceAndTheLibraryFollowsOnTheMessageThread)
+{
+    const InstalledFactoryPresets installed;
+    installed.add ("01_General", "01_Default", record (0.5f, 0.5f, 0.5f, 0.5f, true));
+    installed.add ("03_Wide Room", "01_Room", record (0.75f, 0.6f, 0.8f, 0.45f, true));
+
+    ToviAudioProcessor processor;
+    ASSERT_EQ (processor.presetLibrary.current.name, "Default");
+
+    // A host's thread restores and saves at once; the saved state names the restored preset, or
+    // none when the reference names nothing.
+    const auto known = withReference (record (0.2f, 0.3f, 0.4f, 0.5f, true), "Wide Room", "Room");
+    const auto unknown = withReference (record (0.2f, 0.3f, 0.4f, 0.5f, true), "Wide Room", "Gone");
+    Bytes savedAfterKnown, savedAfterUnknown;
+
+    std::thread host ([&]
+    {
+        read (processor, known, Mode::host);
+        savedAfterKnown = write (processor, Mode::host);
+        read (processor, unknown, Mode::host);
+        savedAfterUnknown = write (processor, Mode::host);
+        read (processor, known, Mode::host);
+    });
+    host.join();
+
+    EXPECT_EQ (savedAfterKnown, known);
+    EXPECT_EQ (savedAfterUnknown, record (0.2f, 0.3f, 0.4f, 0.5f, true));
+
+    // The library itself belongs to the message thread: it changes when that thread runs.
+    EXPECT_EQ (processor.presetLibrary.current.name, "Default");
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    EXPECT_TRUE (processor.presetLibrary.current.valid);
+    EXPECT_EQ (processor.presetLibrary.current.name, "Room");
+    EXPECT_EQ (write (processor, Mode::host), known);
 }
 
 TEST (PluginState, StartsOnTheDefaultPresetOfGeneral)

@@ -4,6 +4,7 @@
 // report fails it too; in every build the output must stay finite.
 
 #include "editor/ToviAudioProcessorEditor.h"
+#include "presets/PresetLibrary.h"
 #include "presets/PresetFormat.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <random>
 #include <thread>
+
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 namespace
 {
@@ -206,4 +209,119 @@ TEST (Concurrency, EditorOpensAndClosesWhileAudioRuns)
 
     audio.stop();
     EXPECT_GT (audio.blocksDone(), 200);
+}
+
+TEST (Concurrency, HostStateCallsOnAnotherThreadWhileTheBrowserRescansLoadsSavesAndDeletes)
+{
+    // Some hosts save and restore state on a thread of their own while the editor is open. Here a
+    // host thread does that without pause (states naming listed presets, presets that are gone,
+    // none at all, and junk) while the message thread works the browser: rescans, category scans,
+    // loads, steps, saves and deletes user presets, and runs the messages the host thread's
+    // restores leave for it. Audio runs meanwhile.
+    installFactoryPresets();
+
+    ToviAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto* tovi = dynamic_cast<ToviAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (nullptr, tovi);
+    auto& controller = tovi->presetController;
+    auto& view = controller.view;
+    auto& library = processor.presetLibrary;
+
+    // States as a host would have kept them: one per factory preset, one naming a preset that is
+    // gone, one without a preset.
+    std::vector<juce::MemoryBlock> states;
+    for (int c = 0; c < library.categories.size(); ++c)
+    {
+        for (int p = 0; p < library.categories[c].presets.size(); ++p)
+        {
+            ASSERT_TRUE (controller.loadPreset (c, p));
+            library.selectByIndex (c, p);
+            states.emplace_back();
+            processor.getStateInformation (states.back());
+        }
+    }
+    ASSERT_GE (states.size(), 3u);
+    auto gone = states.front();
+    static_cast<char*> (gone.getData())[53] ^= 0x55;
+    states.push_back (gone);
+    states.push_back (juce::MemoryBlock (states.front().getData(), 49));
+
+    AudioThread audio (processor, 5);
+    std::atomic<bool> browsing { true };
+    std::atomic<int> hostRounds { 0 };
+
+    std::thread host ([&]
+    {
+        std::mt19937 rng (7);
+        std::uniform_int_distribution<size_t> pick (0, states.size() - 1);
+
+        while (browsing.load())
+        {
+            const auto& state = states[pick (rng)];
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            if (saved.getSize() != 49 && saved.getSize() != 57)
+                ADD_FAILURE() << "state of " << saved.getSize() << " bytes";
+
+            ++hostRounds;
+        }
+    });
+
+    std::mt19937 rng (11);
+    for (int round = 0; round < 300; ++round)
+    {
+        const int categories = library.categories.size();
+        const int userRoot = categories - 1;
+        std::uniform_int_distribution<int> anyCategory (0, categories - 1);
+
+        switch (round % 6)
+        {
+            case 0: controller.handleMessage ("p"); break;
+            case 1: controller.handleMessage ("r"); break;
+            case 2:
+            {
+                const int c = anyCategory (rng);
+                view.showCategory (c);
+                if (! library.categories[c].presets.isEmpty())
+                    view.itemSelected (view.presetList.listId, round % library.categories[c].presets.size());
+                break;
+            }
+            case 3: view.stepNext(); view.stepPrevious(); break;
+            case 4:
+            {
+                juce::MemoryBlock data;
+                processor.writeParameterSet (data, ToviAudioProcessor::RecordMode::preset);
+                library.savePreset (data, "Stress " + juce::String (round % 4), userRoot);
+                break;
+            }
+            default:
+                if (! library.categories[userRoot].presets.isEmpty())
+                    controller.deletePreset (userRoot, 0);
+                break;
+        }
+
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        tovi->timerCallback();
+    }
+
+    // The host thread had its turns while the browser worked.
+    while (hostRounds.load() < 50)
+        std::this_thread::yield();
+
+    browsing = false;
+    host.join();
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+
+    editor.reset();
+    audio.stop();
+    EXPECT_TRUE (audio.everythingFinite());
+
+    for (const auto& file : library.userPresetsFolder().findChildFiles (juce::File::findFiles, false, "Stress*"))
+        file.deleteFile();
 }

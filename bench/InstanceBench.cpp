@@ -1,0 +1,177 @@
+// What an instance costs a host, as a session of many tracks pays it: the built Tovi.vst3 bundle
+// loaded through JUCE's VST3 hosting, 32 instances made one after another (create and
+// prepareToPlay) and kept alive, with 1, 500 or 5000 user presets in 20 folders on disk beside
+// the factory presets.
+//
+// Each case reports the median and the largest time of the 32 instances, the first instance of
+// the process on its own (it may be the one that reads the preset folders), and the resident
+// memory each instance adds. The folders are made in a private temporary folder; the process's
+// XDG_DATA_HOME and XDG_DATA_DIRS point there before the first instance.
+//
+//   build/bench/tovi_instance_bench [Google Benchmark options]
+
+#include "presets/PresetFormat.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int instancesPerSession = 32;
+    constexpr int userFolders = 20;
+
+    int64_t residentBytes()
+    {
+        std::ifstream statm ("/proc/self/statm");
+        int64_t size = 0, resident = 0;
+        statm >> size >> resident;
+        return resident * (int64_t) sysconf (_SC_PAGESIZE);
+    }
+
+    // The data folders of one case: the built factory presets and `userPresets` user presets
+    // spread over 20 sub-folders of the user preset folder (the first ones in its root).
+    class PresetFolders
+    {
+    public:
+        explicit PresetFolders (int userPresets)
+        {
+            const auto machine = root.getChildFile ("machine/Hollbrink/Tovi/Factory Presets");
+            machine.getParentDirectory().createDirectory();
+            juce::File (TOVI_BENCH_FACTORY_PRESETS).copyDirectoryTo (machine);
+
+            juce::MemoryOutputStream payload;
+            for (float value : { 0.3f, 0.6f, 0.2f, 0.4f })
+                payload.writeFloat (value);
+            for (int i = 0; i < 8; ++i)
+                payload.writeInt (8388608);
+            payload.writeByte (1);
+            auto preset = payload.getMemoryBlock();
+            encodePreset (preset);
+
+            const auto user = root.getChildFile ("user/Hollbrink/Tovi/User Presets");
+            for (int i = 0; i < userPresets; ++i)
+            {
+                const auto folder = i < userPresets / (userFolders + 1) || userPresets < userFolders
+                                        ? user
+                                        : user.getChildFile (juce::String (i % userFolders + 1).paddedLeft ('0', 2) + "_Folder " + juce::String (i % userFolders));
+                folder.createDirectory();
+                folder.getChildFile ("Preset " + juce::String (i) + ".tovipreset").replaceWithData (preset.getData(), preset.getSize());
+            }
+        }
+
+        ~PresetFolders() { root.deleteRecursively(); }
+
+        // Folders changed in the last few milliseconds are read again by every instance (a second
+        // change in the same clock tick would not show in their times); a user's folders have
+        // long settled when a session loads.
+        static void letSettle() { juce::Thread::sleep (100); }
+
+        juce::String userData() const    { return root.getChildFile ("user").getFullPathName(); }
+        juce::String machineData() const { return root.getChildFile ("machine").getFullPathName(); }
+
+    private:
+        const juce::File root = juce::File::createTempFile ("tovi-instance-bench");
+    };
+
+    std::unique_ptr<juce::AudioPluginInstance> makeInstance (juce::AudioPluginFormatManager& formats,
+                                                             const juce::PluginDescription& type)
+    {
+        juce::String error;
+        auto instance = formats.createPluginInstance (type, sampleRate, blockSize, error);
+        if (instance != nullptr)
+        {
+            instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            instance->prepareToPlay (sampleRate, blockSize);
+        }
+        return instance;
+    }
+
+    void session (benchmark::State& state)
+    {
+        const auto userPresets = (int) state.range (0);
+        const PresetFolders folders (userPresets);
+        PresetFolders::letSettle();
+        setenv ("XDG_DATA_HOME", folders.userData().toRawUTF8(), 1);
+        setenv ("XDG_DATA_DIRS", folders.machineData().toRawUTF8(), 1);
+
+        juce::AudioPluginFormatManager formats;
+        formats.addFormat (new juce::VST3PluginFormat());
+        juce::OwnedArray<juce::PluginDescription> types;
+        formats.getFormat (0)->findAllTypesForFile (types, TOVI_VST3_BUNDLE);
+        if (types.isEmpty())
+        {
+            state.SkipWithError ("cannot load " TOVI_VST3_BUNDLE);
+            return;
+        }
+
+        std::vector<double> times, firsts;
+        std::vector<double> bytesPerInstance;
+
+        for (auto _ : state)
+        {
+            std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+
+            // The first instance of this set of folders: it reads them when no other instance did.
+            auto start = std::chrono::steady_clock::now();
+            instances.push_back (makeInstance (formats, *types[0]));
+            firsts.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+
+            const auto residentBefore = residentBytes();
+
+            for (int i = 0; i < instancesPerSession; ++i)
+            {
+                start = std::chrono::steady_clock::now();
+                instances.push_back (makeInstance (formats, *types[0]));
+                times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+
+                if (instances.back() == nullptr)
+                {
+                    state.SkipWithError ("an instance could not be made");
+                    return;
+                }
+            }
+
+            bytesPerInstance.push_back ((double) (residentBytes() - residentBefore) / instancesPerSession);
+
+            state.PauseTiming();
+            instances.clear();
+            state.ResumeTiming();
+        }
+
+        const auto median = [] (std::vector<double> values)
+        {
+            std::sort (values.begin(), values.end());
+            return values.empty() ? 0.0 : values[values.size() / 2];
+        };
+
+        state.counters["median_ms"] = median (times);
+        state.counters["max_ms"] = times.empty() ? 0.0 : *std::max_element (times.begin(), times.end());
+        state.counters["first_ms"] = median (firsts);
+        state.counters["KB_per_instance"] = median (bytesPerInstance) / 1024.0;
+        state.SetItemsProcessed ((int64_t) times.size());
+    }
+}
+
+BENCHMARK (session)->ArgName ("userPresets")->Arg (1)->Arg (500)->Arg (5000)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
