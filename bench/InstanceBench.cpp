@@ -3,10 +3,12 @@
 // prepareToPlay) and kept alive, with 1, 500 or 5000 user presets in 20 folders on disk beside
 // the factory presets.
 //
-// Each case reports the median and the largest time of the 32 instances, the first instance of
-// the process on its own (it may be the one that reads the preset folders), and the resident
-// memory each instance adds. The folders are made in a private temporary folder; the process's
-// XDG_DATA_HOME and XDG_DATA_DIRS point there before the first instance.
+// Each case reports the median and the largest wall time of the 32 instances, the median CPU time
+// of the host's thread for one (on a busy machine the wall time also holds the waits for a core),
+// the first instance of the set on its own (it may be the one that reads the preset folders), and
+// the memory each instance takes from the allocator (its heap blocks and mapped buffers, touched
+// or not). The folders are made in a private temporary folder; the process's XDG_DATA_HOME and
+// XDG_DATA_DIRS point there before the first instance.
 //
 //   build/bench/tovi_instance_bench [Google Benchmark options]
 
@@ -16,12 +18,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,12 +36,18 @@ namespace
     constexpr int instancesPerSession = 32;
     constexpr int userFolders = 20;
 
-    int64_t residentBytes()
+    double threadCpuMs()
     {
-        std::ifstream statm ("/proc/self/statm");
-        int64_t size = 0, resident = 0;
-        statm >> size >> resident;
-        return resident * (int64_t) sysconf (_SC_PAGESIZE);
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+    }
+
+    // Bytes the process has taken from the allocator (small blocks and mapped large ones).
+    int64_t allocatedBytes()
+    {
+        const auto info = mallinfo2();
+        return (int64_t) (info.uordblks + info.hblkhd);
     }
 
     // The data folders of one case: the built factory presets and `userPresets` user presets
@@ -117,8 +126,8 @@ namespace
             return;
         }
 
-        std::vector<double> times, firsts;
-        std::vector<double> bytesPerInstance;
+        std::vector<double> times, cpuTimes, firsts;
+        double bytesPerInstance = 0.0;
 
         for (auto _ : state)
         {
@@ -129,13 +138,15 @@ namespace
             instances.push_back (makeInstance (formats, *types[0]));
             firsts.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
 
-            const auto residentBefore = residentBytes();
+            const auto allocatedBefore = allocatedBytes();
 
             for (int i = 0; i < instancesPerSession; ++i)
             {
+                const auto cpuStart = threadCpuMs();
                 start = std::chrono::steady_clock::now();
                 instances.push_back (makeInstance (formats, *types[0]));
                 times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+                cpuTimes.push_back (threadCpuMs() - cpuStart);
 
                 if (instances.back() == nullptr)
                 {
@@ -144,7 +155,7 @@ namespace
                 }
             }
 
-            bytesPerInstance.push_back ((double) (residentBytes() - residentBefore) / instancesPerSession);
+            bytesPerInstance = (double) (allocatedBytes() - allocatedBefore) / instancesPerSession;
 
             state.PauseTiming();
             instances.clear();
@@ -158,9 +169,10 @@ namespace
         };
 
         state.counters["median_ms"] = median (times);
+        state.counters["cpu_median_ms"] = median (cpuTimes);
         state.counters["max_ms"] = times.empty() ? 0.0 : *std::max_element (times.begin(), times.end());
         state.counters["first_ms"] = median (firsts);
-        state.counters["KB_per_instance"] = median (bytesPerInstance) / 1024.0;
+        state.counters["KB_per_instance"] = bytesPerInstance / 1024.0;
         state.SetItemsProcessed ((int64_t) times.size());
     }
 }

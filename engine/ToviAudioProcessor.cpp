@@ -23,10 +23,11 @@ namespace
 ToviAudioProcessor::ToviAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      presetLibrary (globalSettings)
 {
     // The catalogue the other instances already read, unless the folders changed since.
-    presetLibrary.refresh();
+    presetLibrary.refresh (PresetLibrary::Check::recentLook);
 
     for (const auto& row : parameterTable)
     {
@@ -47,11 +48,15 @@ void ToviAudioProcessor::applyInitialPreset()
         return;
 
     const auto file = presetLibrary.readPresetFile (presetLibrary.current.categoryIndex, presetLibrary.current.presetIndex);
-    if (! file.has_value())
-        return;
 
-    if (const auto payload = decodePreset (*file, presetLibrary.legacyPresetLength))
+    if (const auto payload = file.has_value() ? decodePreset (*file, presetLibrary.legacyPresetLength) : std::nullopt)
+    {
         readParameterSet (payload->getData(), (int) payload->getSize(), RecordMode::preset);
+        return;
+    }
+
+    // Listed, but its file has gone or was damaged since: the parameters are not that preset's.
+    presetLibrary.setCurrentUnlisted (presetLibrary.current.name);
 }
 
 ToviAudioProcessor::~ToviAudioProcessor() = default;

@@ -39,21 +39,14 @@ namespace PathOrder
         return static_cast<juce::juce_wchar> (static_cast<int32_t> (code) + run.offset);
     }
 
-    bool sortsBefore (const juce::String& a, const juce::String& b) noexcept
+    std::u32string sortKey (const juce::String& path)
     {
-        auto pa = a.getCharPointer();
-        auto pb = b.getCharPointer();
+        std::u32string key;
+        key.reserve ((size_t) path.length());
 
-        for (;;)
-        {
-            const auto ca = static_cast<uint32_t> (toUpperCase (pa.getAndAdvance()));
-            const auto cb = static_cast<uint32_t> (toUpperCase (pb.getAndAdvance()));
+        for (auto p = path.getCharPointer(); ! p.isEmpty();)
+            key.push_back ((char32_t) toUpperCase (p.getAndAdvance()));
 
-            if (ca != cb)
-                return ca < cb;   // the end of a string (0) is below every character
-
-            if (ca == 0)
-                return false;
-        }
+        return key;
     }
 }

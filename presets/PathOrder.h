@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 // The order in which the preset library lists folders and files.
 namespace PathOrder
 {
@@ -10,9 +12,9 @@ namespace PathOrder
     // unchanged. Built in, so the result never depends on the C library's locale.
     juce::juce_wchar toUpperCase (juce::juce_wchar c) noexcept;
 
-    // Whether path `a` comes before path `b`: the paths are compared code point by code point
-    // after upper-casing each one, and a path that is a prefix of another comes first. Digits
-    // compare as characters, so "10_x" comes before "2_x"; paths equal apart from letter case
-    // have no defined order.
-    bool sortsBefore (const juce::String& a, const juce::String& b) noexcept;
+    // What orders paths: their code points after upper-casing each one, compared with `<`, so a
+    // path that is a prefix of another comes first. Digits compare as characters, so "10_x" comes
+    // before "2_x"; paths equal apart from letter case have no defined order. Worked out once per
+    // path, not at every comparison.
+    std::u32string sortKey (const juce::String& path);
 }

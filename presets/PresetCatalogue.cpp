@@ -7,24 +7,36 @@
 #include <time.h>
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
     // Direct children of `folder` of one kind, following symbolic links, hidden ones included,
-    // in sorted order. Empty when `folder` is not a directory.
+    // in the library's order (PathOrder). Children share their folder's path, so their names alone
+    // decide. Empty when `folder` is not a directory.
     juce::Array<juce::File> listFolder (const juce::File& folder, int whatToLookFor, const juce::String& pattern)
     {
         if (! folder.isDirectory())
             return {};
 
-        auto found = folder.findChildFiles (whatToLookFor, false, pattern, juce::File::FollowSymlinks::yes);
-
-        std::sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b)
+        struct Child
         {
-            return PathOrder::sortsBefore (a.getFullPathName(), b.getFullPathName());
-        });
+            std::u32string key;
+            juce::File file;
+        };
 
-        return found;
+        std::vector<Child> children;
+
+        for (const auto& file : folder.findChildFiles (whatToLookFor, false, pattern, juce::File::FollowSymlinks::yes))
+            children.push_back ({ PathOrder::sortKey (file.getFileName()), file });
+
+        std::sort (children.begin(), children.end(), [] (const Child& a, const Child& b) { return a.key < b.key; });
+
+        juce::Array<juce::File> sorted;
+        sorted.ensureStorageAllocated ((int) children.size());
+        for (const auto& child : children)
+            sorted.add (child.file);
+        return sorted;
     }
 
     int64_t nanoseconds (const timespec& t) { return (int64_t) t.tv_sec * 1000000000 + t.tv_nsec; }
@@ -96,8 +108,13 @@ juce::String PresetFolders::key() const
 //==============================================================================
 PresetCatalogue::FolderStamp PresetCatalogue::FolderStamp::of (const juce::File& folder)
 {
+    return of (folder.getFullPathName());
+}
+
+PresetCatalogue::FolderStamp PresetCatalogue::FolderStamp::of (const juce::String& path)
+{
     FolderStamp stamp;
-    stamp.path = folder.getFullPathName();
+    stamp.path = path;
 
     struct stat info {};
     if (stat (stamp.path.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode))
@@ -199,7 +216,7 @@ bool PresetCatalogue::mayBeOutOfDate() const
         return true;
 
     for (const auto& stamp : stamps)
-        if (! (FolderStamp::of (juce::File (stamp.path)) == stamp))
+        if (! (FolderStamp::of (stamp.path) == stamp))
             return true;
 
     return false;

@@ -91,6 +91,7 @@ struct PresetCatalogue
         int64_t modifiedNs = 0;
 
         static FolderStamp of (const juce::File& folder);
+        static FolderStamp of (const juce::String& fullPath);
         bool operator== (const FolderStamp&) const;
     };
 

@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <iostream>
 
+namespace
+{
+    // How long a look at the folders' times is trusted for instances made one after another.
+    constexpr int trustedLookMs = 1000;
+}
+
 PresetLibrary::PresetLibrary()
     : folders (productName, appGroupId)
 {
@@ -13,6 +19,12 @@ PresetLibrary::PresetLibrary()
 PresetLibrary::PresetLibrary (const juce::File& userApplicationSupport, const juce::File& machineApplicationSupport)
     : folders (productName, appGroupId, userApplicationSupport, machineApplicationSupport)
 {
+}
+
+PresetLibrary::PresetLibrary (const HBProductFolders& resolvedFolders)
+    : folders (resolvedFolders)
+{
+    folders.appGroupId = appGroupId;
 }
 
 juce::String PresetLibrary::makeDisplayName (const juce::String& text, bool keepPrefix)
@@ -44,11 +56,9 @@ PresetFolders PresetLibrary::presetFolders() const
 
 SharedPresetCatalogue& PresetLibrary::sharedCatalogue()
 {
-    const auto wanted = presetFolders();
-
-    if (shared == nullptr || shared->folders.key() != wanted.key())
+    if (shared == nullptr)
     {
-        auto found = SharedPresetCatalogue::forFolders (wanted);
+        auto found = SharedPresetCatalogue::forFolders (presetFolders());
         const std::lock_guard<std::mutex> guard (*lock);
         shared = std::move (found);
     }
@@ -82,10 +92,11 @@ void PresetLibrary::rescan()
     setCurrentUnlisted ("missing preset");
 }
 
-void PresetLibrary::refresh (bool evenIfUnchanged)
+void PresetLibrary::refresh (Check check)
 {
     auto& source = sharedCatalogue();
-    auto newest = evenIfUnchanged ? source.rescan() : source.latest();
+    auto newest = check == Check::readAgain ? source.rescan()
+                                            : source.latest (check == Check::recentLook ? trustedLookMs : 0);
 
     if (newest != categories.held)
         useCatalogue (std::move (newest), true);

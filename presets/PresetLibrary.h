@@ -42,6 +42,10 @@ public:
     // folders, see HBProductFolders).
     PresetLibrary (const juce::File& userApplicationSupport, const juce::File& machineApplicationSupport);
 
+    // The folders another object of the product has already resolved (the processor's settings),
+    // so an instance looks them up once.
+    explicit PresetLibrary (const HBProductFolders& resolvedFolders);
+
     static constexpr const char* productName = "Tovi";
 
     int32_t formatWord = PresetFormat::formatWord;          // written into every saved preset's header
@@ -58,13 +62,23 @@ public:
     // false, `current.name` "missing preset") until something selects one.
     void rescan();
 
-    // Takes the newest catalogue of the folders: the one in use when nothing changed on disk,
-    // otherwise one read anew (always read anew with `evenIfUnchanged`). The current preset stays
+    // How refresh() makes sure that the catalogue it takes lists what is on disk.
+    enum class Check
+    {
+        folderTimes,        // looks at the folders' times now, reads them again when one changed
+        readAgain,          // reads every folder again
+        recentLook          // trusts a look at the folders taken in the last second, as when a
+                            // host makes one instance after another; whatever a user sees of the
+                            // presets (the browser, a state naming a preset it lacks) looks again
+    };
+
+    // Takes the newest catalogue of the folders, read anew when `check` finds that necessary. The
+    // current preset stays
     // where it was: the same file in the category at the same place, else the same file
     // anywhere, else the preset of that name in the category with the same folder; when that
     // folder has gone, the first preset of that name in a category of that name. When none is
     // left it stays current by name only (invalid).
-    void refresh (bool evenIfUnchanged = false);
+    void refresh (Check check = Check::folderTimes);
 
     // Told on the owner thread whenever refresh() or rescan() replaced the catalogue in use, with
     // the one that was in use before, so that what shows it can find its place again.
@@ -176,7 +190,8 @@ public:
     // The folders and rules scans of this library read by.
     PresetFolders presetFolders() const;
 
-    // The catalogue shared with the other libraries on these folders; on the owner thread.
+    // The catalogue shared with the other libraries on these folders; on the owner thread. The
+    // folders and names above are taken when it is first asked for.
     SharedPresetCatalogue& sharedCatalogue();
 
 private:

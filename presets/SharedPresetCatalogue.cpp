@@ -24,27 +24,51 @@ std::shared_ptr<SharedPresetCatalogue> SharedPresetCatalogue::forFolders (const 
 
 SharedPresetCatalogue::SharedPresetCatalogue (const PresetFolders& f) : folders (f) {}
 
-std::shared_ptr<const PresetCatalogue> SharedPresetCatalogue::newestCatalogue() const
+std::shared_ptr<const PresetCatalogue> SharedPresetCatalogue::newestCatalogue (int trustMs, bool& trusted) const
 {
     const std::lock_guard<std::mutex> lock (newestLock);
+    trusted = newest != nullptr && trustMs > 0
+              && juce::Time::getMillisecondCounterHiRes() - newestLookedAtMs < (double) trustMs;
     return newest;
 }
 
-std::shared_ptr<const PresetCatalogue> SharedPresetCatalogue::latest()
+void SharedPresetCatalogue::publishScan (std::shared_ptr<const PresetCatalogue> fresh)
 {
-    if (auto known = newestCatalogue(); known != nullptr && ! known->mayBeOutOfDate())
+    const std::lock_guard<std::mutex> lock (newestLock);
+    newest = std::move (fresh);
+    newestLookedAtMs = juce::Time::getMillisecondCounterHiRes();
+    ++scans;
+}
+
+void SharedPresetCatalogue::noteLookAt (const std::shared_ptr<const PresetCatalogue>& looked)
+{
+    const std::lock_guard<std::mutex> lock (newestLock);
+    if (newest == looked)
+        newestLookedAtMs = juce::Time::getMillisecondCounterHiRes();
+}
+
+std::shared_ptr<const PresetCatalogue> SharedPresetCatalogue::latest (int trustMs)
+{
+    bool trusted = false;
+
+    if (auto known = newestCatalogue (trustMs, trusted); trusted || (known != nullptr && ! known->mayBeOutOfDate()))
+    {
+        if (! trusted)
+            noteLookAt (known);
         return known;
+    }
 
     // Another thread may have read the folders while this one waited for its turn.
     const std::lock_guard<std::mutex> scanning (scanLock);
 
-    if (auto known = newestCatalogue(); known != nullptr && ! known->mayBeOutOfDate())
+    if (auto known = newestCatalogue (0, trusted); known != nullptr && ! known->mayBeOutOfDate())
+    {
+        noteLookAt (known);
         return known;
+    }
 
     auto fresh = PresetCatalogue::scan (folders);
-    const std::lock_guard<std::mutex> lock (newestLock);
-    newest = fresh;
-    ++scans;
+    publishScan (fresh);
     return fresh;
 }
 
@@ -52,9 +76,7 @@ std::shared_ptr<const PresetCatalogue> SharedPresetCatalogue::rescan()
 {
     const std::lock_guard<std::mutex> scanning (scanLock);
     auto fresh = PresetCatalogue::scan (folders);
-    const std::lock_guard<std::mutex> lock (newestLock);
-    newest = fresh;
-    ++scans;
+    publishScan (fresh);
     return fresh;
 }
 

@@ -27,7 +27,8 @@ public:
     explicit SharedPresetCatalogue (const PresetFolders& folders);
 
     // The newest catalogue, read from disk first when there is none yet or the folders changed.
-    std::shared_ptr<const PresetCatalogue> latest();
+    // A look at the folders taken less than `trustMs` ago (by any thread) is not taken again.
+    std::shared_ptr<const PresetCatalogue> latest (int trustMs = 0);
 
     // Reads the folders now and makes the result the newest.
     std::shared_ptr<const PresetCatalogue> rescan();
@@ -43,10 +44,13 @@ public:
     const PresetFolders folders;
 
 private:
-    std::shared_ptr<const PresetCatalogue> newestCatalogue() const;
+    std::shared_ptr<const PresetCatalogue> newestCatalogue (int trustMs, bool& trusted) const;
+    void publishScan (std::shared_ptr<const PresetCatalogue> fresh);
+    void noteLookAt (const std::shared_ptr<const PresetCatalogue>& looked);
 
     mutable std::mutex newestLock;
     std::shared_ptr<const PresetCatalogue> newest;
+    double newestLookedAtMs = 0.0;       // when the folders last matched `newest`
     int scans = 0;
 
     std::mutex scanLock;

@@ -247,7 +247,7 @@ void PresetManagerController::handleMessage (const char* message)
     if (text == "p")
     {
         // Read everything again; the view follows in presetCatalogueReplaced.
-        library->refresh (true);
+        library->refresh (PresetLibrary::Check::readAgain);
         return;
     }
 

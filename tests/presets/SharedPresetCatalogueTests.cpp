@@ -207,27 +207,27 @@ TEST (SharedPresetCatalogue, ARefreshKeepsTheCurrentPresetAtItsFileWhenTwoCatego
     ASSERT_TRUE (library.selectByIndex (1, 0));
     const auto userFar = library.current.path;
 
-    library.refresh (true);
+    library.refresh (PresetLibrary::Check::readAgain);
     EXPECT_TRUE (library.current.valid);
     EXPECT_EQ (library.current.path, userFar);
     EXPECT_EQ (library.current.categoryIndex, 1);
 
     // A user category made before it moves it; the preset stays the same file.
     ASSERT_TRUE (writePreset (folders.user ("1_Aa/1_X.tovipreset")));
-    library.refresh (true);
+    library.refresh (PresetLibrary::Check::readAgain);
     EXPECT_EQ (library.current.path, userFar);
     EXPECT_EQ (library.current.categoryIndex, 2);
 
     // Its file gone, the preset of that name in the category with the same folder counts.
     ASSERT_TRUE (juce::File (userFar).moveFileTo (folders.user ("2_Wide/2_Far.tovipreset")));
-    library.refresh (true);
+    library.refresh (PresetLibrary::Check::readAgain);
     EXPECT_TRUE (library.current.valid);
     EXPECT_EQ (library.current.path, folders.user ("2_Wide/2_Far.tovipreset").getFullPathName());
 
     // With no preset of that name left in its folder, it stays current by name only (the
     // factory's "Wide" has a "Far" too, but that is another preset).
     ASSERT_TRUE (folders.user ("2_Wide/2_Far.tovipreset").deleteFile());
-    library.refresh (true);
+    library.refresh (PresetLibrary::Check::readAgain);
     EXPECT_FALSE (library.current.valid);
     EXPECT_EQ (library.current.name, "Far");
 }
