@@ -5,10 +5,47 @@
 #include <algorithm>
 #include <iostream>
 
+#if ! JUCE_WINDOWS
+ #include <unistd.h>
+#endif
+
 namespace
 {
     // How long a look at the folders' times is trusted for instances made one after another.
     constexpr int trustedLookMs = 1000;
+
+    // Why writing `numBytes` into `target` failed, judged from what is on disk afterwards: the
+    // folder it goes into (or the nearest one above it that exists, when it could not be made)
+    // cannot be written to; a folder has the file's name; the volume is full; or none of these.
+    PresetLibrary::SaveFailure whyWriteFailed (const juce::File& target, size_t numBytes)
+    {
+        using SaveFailure = PresetLibrary::SaveFailure;
+
+        if (target.isDirectory())
+            return SaveFailure::folderInPlaceOfFile;
+
+        auto folder = target.getParentDirectory();
+
+        while (! folder.isDirectory() && folder.getParentDirectory() != folder)
+            folder = folder.getParentDirectory();
+
+       #if ! JUCE_WINDOWS
+        if (access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
+            return SaveFailure::readOnlyFolder;
+       #else
+        if (! folder.hasWriteAccess())
+            return SaveFailure::readOnlyFolder;
+       #endif
+
+        // A new file takes at least one block of the file system, and its entry in the folder
+        // more; a volume with less than this left over counts as full.
+        constexpr juce::int64 nearlyFull = 64 * 1024;
+
+        if (folder.getBytesFreeOnVolume() < (juce::int64) numBytes + nearlyFull)
+            return SaveFailure::diskFull;
+
+        return SaveFailure::writeFailed;
+    }
 }
 
 PresetLibrary::PresetLibrary()
@@ -387,8 +424,12 @@ bool PresetLibrary::makeUserPresetsFolder() const
     return true;
 }
 
-bool PresetLibrary::savePreset (const juce::MemoryBlock& payload, const juce::String& name, int categoryIndex)
+bool PresetLibrary::savePreset (const juce::MemoryBlock& payload, const juce::String& name, int categoryIndex,
+                                SaveFailure* whyNot)
 {
+    SaveFailure failure = SaveFailure::refused;
+    const juce::ScopeGuard report { [&] { if (whyNot != nullptr) *whyNot = failure; } };
+
     if (! juce::isPositiveAndBelow (categoryIndex, categories.size())
         || ! categories.getReference (categoryIndex).isUser
         || payload.isEmpty()
@@ -400,12 +441,14 @@ bool PresetLibrary::savePreset (const juce::MemoryBlock& payload, const juce::St
 
     bool written = false;
 
-    if (makeUserPresetsFolder())
+    if (! makeUserPresetsFolder())
     {
-        const auto target = savedPresetFile (name);
-
-        if (target != juce::File())
-            written = SafeFileWriter::replaceFile (target, encoded);
+        failure = SaveFailure::fileInPlaceOfFolder;
+    }
+    else if (const auto target = savedPresetFile (name); target != juce::File())
+    {
+        written = SafeFileWriter::replaceFile (target, encoded);
+        failure = written ? SaveFailure::none : whyWriteFailed (target, encoded.getSize());
     }
 
     const auto previous = current;

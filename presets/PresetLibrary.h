@@ -147,6 +147,18 @@ public:
     // its size or larger than PresetFormat::maxFileSize.
     std::optional<juce::MemoryBlock> readPresetFile (int categoryIndex, int presetIndex) const;
 
+    // Why savePreset saved nothing.
+    enum class SaveFailure
+    {
+        none,
+        refused,               // not a user category, an empty payload or a name that is not a file name
+        fileInPlaceOfFolder,   // a plain file where the "User Presets" folder (or one above it) should be
+        readOnlyFolder,        // the folder cannot be written to (permissions, a read-only file system)
+        folderInPlaceOfFile,   // a folder has the name of the preset file
+        diskFull,              // the write failed and the volume has (almost) no space left
+        writeFailed            // any other failed write
+    };
+
     // Saves `payload` as the user preset `name`, in the file "<name>.tovipreset" of the
     // "User Presets" folder whatever user category is given, replacing a file of that name.
     // Returns true when the file was written.
@@ -160,8 +172,10 @@ public:
     // exactly `name` becomes current, or, when there is none, its first preset whose name equals
     // `name` ignoring letter case; when there is neither, or the write failed, `current` keeps its
     // previous value. A failed write leaves any old file untouched. The caller's payload is not
-    // modified.
-    bool savePreset (const juce::MemoryBlock& payload, const juce::String& name, int categoryIndex);
+    // modified. When `whyNot` is given it learns why nothing was saved (SaveFailure::none after a
+    // save).
+    bool savePreset (const juce::MemoryBlock& payload, const juce::String& name, int categoryIndex,
+                     SaveFailure* whyNot = nullptr);
 
     // Whether saving `name` into the given category would replace a preset: the category lists a
     // preset of exactly that name, or (for a user category) the file a save would write already

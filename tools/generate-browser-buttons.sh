@@ -20,6 +20,8 @@ BUTTONS=(
   "btn_delete_down             96  $GREEN        52  Delete       0.85"
   "btn_cancel_normal           96  $RED         153  Cancel       1"
   "btn_cancel_down             96  $RED          52  Cancel       0.85"
+  "btn_ok_normal               96  $GREEN       153  OK           1"
+  "btn_ok_down                 96  $GREEN        52  OK           0.85"
   "btn_save_normal            112  $GREEN       153  Save         1"
   "btn_save_down              112  $GREEN        52  Save         0.85"
   "btn_save_disabled          112  $GREY         88  Save         0.45"

@@ -10,6 +10,12 @@ PMSaveAs::PMSaveAs()
         button->delegate = this;
         addAndMakeVisible (*button);
     }
+
+    messageLabel.setInterceptsMouseClicks (false, false);
+    messageLabel.setJustificationType (juce::Justification::centredLeft);
+    messageLabel.setMinimumHorizontalScale (1.0f);   // wrapped onto a second line, never squeezed
+    messageLabel.setBorderSize ({});
+    addChildComponent (messageLabel);
 }
 
 PMSaveAs::~PMSaveAs()
@@ -28,7 +34,8 @@ void PMSaveAs::paint (juce::Graphics& g)
 
     g.fillAll (juce::Colour (0xaa000000));
     g.setColour (juce::Colour (0xff333333));
-    g.fillRoundedRectangle ((float) (getWidth() / 2.0 - 107.0), (float) (getHeight() / 2.0 - 28.0), 214.0f, 78.0f, 4.0f);
+    const auto boxHeight = 78.0f + (messageLabel.isVisible() ? messageHeight : 0.0f);
+    g.fillRoundedRectangle ((float) (getWidth() / 2.0 - 107.0), (float) (getHeight() / 2.0 - 28.0), 214.0f, boxHeight, 4.0f);
     g.setColour (juce::Colour (0xffeeeeee));
     g.fillRoundedRectangle (o.x, o.y, 200.0f, 24.0f, 4.0f);
 
@@ -47,6 +54,17 @@ void PMSaveAs::resized()
     overwriteButton.setBounds ((int) (r - 56.0f), (int) (o.y + 29.0f), 56, 24);
     cancelButton.setBounds ((int) (r - 112.0f), (int) (o.y + 29.0f), 48, 24);
     textInput.setBounds (juce::roundToInt (o.x), juce::roundToInt (o.y), 200, 24);
+    messageLabel.setBounds (juce::roundToInt (o.x), juce::roundToInt (o.y + 57.0f), 200, (int) messageHeight - 6);
+}
+
+void PMSaveAs::setMessage (const juce::String& text)
+{
+    if (text == messageLabel.getText() && messageLabel.isVisible() == text.isNotEmpty())
+        return;
+
+    messageLabel.setText (text, juce::dontSendNotification);
+    messageLabel.setVisible (text.isNotEmpty());
+    repaint();
 }
 
 void PMSaveAs::updateButtons()
@@ -100,8 +118,9 @@ void PMSaveAs::simpleButtonClicked (PMSimpleButton* button)
 {
     if (button == &saveButton || button == &overwriteButton)
     {
-        delegate->savePresetAs (targetCategory, textInput.getText(), presetData.get());
-        presetData.reset();
+        // Kept when nothing was saved: the user may try again.
+        if (delegate->savePresetAs (targetCategory, textInput.getText(), presetData.get()))
+            presetData.reset();
     }
     else if (button == &cancelButton)
     {

@@ -15,7 +15,8 @@
 //
 // The panel holds the state to save (`presetData`) from the moment the owner hands it over until
 // a save or a cancel, when it frees it. It never hides itself: the owner does that in the
-// delegate calls.
+// delegate calls. A save that failed leaves the panel as it was, with its data and the typed
+// name, and the owner shows why below the buttons (setMessage), so the user can try again.
 class PMSaveAs : public juce::Component,
                  public PMSimpleButton::Delegate,
                  public juce::TextEditor::Listener
@@ -27,7 +28,10 @@ public:
         virtual ~Delegate() = default;
         virtual bool presetExists (int categoryIndex, juce::String name) = 0;
         virtual void closeSavePanel() = 0;
-        virtual void savePresetAs (int categoryIndex, juce::String name, juce::MemoryBlock* data) = 0;
+
+        // Saves `data` (null when the panel holds none) under `name`. True when the panel is
+        // done with it; false when nothing was saved and the panel keeps its data.
+        virtual bool savePresetAs (int categoryIndex, juce::String name, juce::MemoryBlock* data) = 0;
     };
 
     PMSaveAs();
@@ -35,6 +39,9 @@ public:
 
     // Re-evaluates the buttons from the typed name; the owner calls it when it opens the panel.
     void updateButtons();
+
+    // Shows `text` below the buttons, in a box grown to hold it; an empty text removes it.
+    void setMessage (const juce::String& text);
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -50,10 +57,14 @@ public:
     std::unique_ptr<juce::MemoryBlock> presetData;    // the state to save; null when none is held
     PMSimpleButton cancelButton, saveButton, overwriteButton;
     int targetCategory = 0;
+    juce::Label messageLabel;                         // why the last save failed; hidden when empty
 
 private:
     // The top left corner of the name field.
     juce::Point<float> fieldOrigin() const;
+
+    // How much taller the box is while a message is shown.
+    static constexpr float messageHeight = 34.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PMSaveAs)
 };

@@ -37,7 +37,10 @@ void PMScrollableList::layOutList()
 
     const auto rows = list->items.size();
     const auto height = std::max (getMaximumVisibleHeight() - 5, PMList::rowHeight * rows);
-    list->setBounds (0, 0, getWidth() - 8, height);
+
+    // Resized where it is: the list stays scrolled as it was (the viewport moves it up only when
+    // it became too short for that). Those who want the top ask for it.
+    list->setSize (getWidth() - 8, height);
 
     // setBounds places the rows only when the size changes.
     for (int i = 0; i < rows; ++i)

@@ -19,7 +19,8 @@ public:
 
     void resized() override;
 
-    // Sizes the list to the view (see above) and places its rows.
+    // Sizes the list to the view (see above) and places its rows, keeping the scroll position as
+    // far as the new size allows.
     void layOutList();
 
     ScrollerLookAndFeel lookAndFeel;   // used by the vertical scroll bar only

@@ -2,8 +2,9 @@
 
 #include "presets/PresetFormat.h"
 #include "presets/SafeFileWriter.h"
+#include "presets/browser/BrowserMessages.h"
 
-#if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <unistd.h>
 #endif
 
@@ -36,6 +37,16 @@ namespace
         return false;
        #else
         return true;
+       #endif
+    }
+
+    // Whether files can be made and removed in `folder` by this process.
+    bool folderIsWritable (const juce::File& folder)
+    {
+       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+        return access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0;
+       #else
+        return folder.hasWriteAccess();
        #endif
     }
 
@@ -112,21 +123,24 @@ void PresetManagerController::deletePreset (int categoryIndex, int presetIndex)
         || ! library->categories.getReference (categoryIndex).isUser)
         return;
 
-    const auto& current = library->current;
-
-    if (current.categoryIndex == categoryIndex && current.presetIndex == presetIndex)
-        library->setCurrentUnlisted (current.name);
-
     const auto& presets = library->categories.getReference (categoryIndex).presets;
 
     if (! juce::isPositiveAndBelow (presetIndex, presets.size()))
         return;
 
-    if (juce::File (presets.getReference (presetIndex).path).deleteFile())
+    const juce::File file (presets.getReference (presetIndex).path);
+
+    // Nothing changes unless the file is gone: the preset stays listed, and stays current.
+    if (! file.deleteFile())
     {
-        library->scanCategory (categoryIndex, false);
-        view.showCategory (categoryIndex);
+        view.showNotice (BrowserMessages::deleteFailedTitle(),
+                         BrowserMessages::deleteFailed (! folderIsWritable (file.getParentDirectory())));
+        return;
     }
+
+    // The category is read again: a current preset whose file went stays current by name only.
+    library->scanCategory (categoryIndex, false);
+    view.showCategory (categoryIndex);
 }
 
 //==============================================================================

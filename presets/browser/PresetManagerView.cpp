@@ -1,6 +1,7 @@
 #include "presets/browser/PresetManagerView.h"
 
 #include "BrowserResources.h"
+#include "presets/browser/BrowserMessages.h"
 
 #include <algorithm>
 
@@ -31,6 +32,9 @@ namespace
         button.setImages (resourceImage (normal), resourceImage (down), resourceImage (disabled));
         button.drawSize = { width, height };
     }
+
+    // Why a save failed, under the save panel's buttons: the light end of the browser's red.
+    constexpr juce::uint32 failureTextColour = 0xffef9a92;
 
     constexpr const char* frameImageNames[] {
         "frame_top_left.png", "frame_top.png", "frame_top_right.png",
@@ -76,6 +80,14 @@ PresetManagerView::PresetManagerView (PresetLibrary& libraryToUse, juce::Compone
     setButton (dialogue.confirmButton, "btn_delete_normal.png", "btn_delete_down.png", "btn_delete_normal.png", 48.0f, 24.0f);
     setButton (dialogue.cancelButton, "btn_cancel_normal.png", "btn_cancel_down.png", "btn_cancel_normal.png", 48.0f, 24.0f);
 
+    // The notice of a failed save or deletion: the confirmation's look, with one button.
+    notice.host = this;
+    notice.titleLabel.setFont (regular.withHeight (22.0f));
+    notice.messageLabel.setFont (regular.withHeight (14.0f));
+    notice.titleLabel.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+    notice.messageLabel.setColour (juce::Label::textColourId, juce::Colour (0xffeeeeee));
+    setButton (notice.okButton, "btn_ok_normal.png", "btn_ok_down.png", "btn_ok_normal.png", 48.0f, 24.0f);
+
     // The save panel.
     savePanel.delegate = this;
     savePanel.caption = resourceImage ("caption_preset_name.png");
@@ -93,6 +105,8 @@ PresetManagerView::PresetManagerView (PresetLibrary& libraryToUse, juce::Compone
     setButton (savePanel.cancelButton, "btn_cancel_normal.png", "btn_cancel_down.png", "btn_cancel_normal.png", 48.0f, 24.0f);
     setButton (savePanel.saveButton, "btn_save_normal.png", "btn_save_down.png", "btn_save_disabled.png", 56.0f, 24.0f);
     setButton (savePanel.overwriteButton, "btn_overwrite_normal.png", "btn_overwrite_down.png", "btn_overwrite_normal.png", 56.0f, 24.0f);
+    savePanel.messageLabel.setFont (regular.withHeight (13.0f));
+    savePanel.messageLabel.setColour (juce::Label::textColourId, juce::Colour (failureTextColour));
 
     // The header buttons.
     buttonPanel.delegate = this;
@@ -334,6 +348,12 @@ bool PresetManagerView::isOpen() const
     return parent != nullptr && getParentComponent() == parent;
 }
 
+void PresetManagerView::showNotice (const juce::String& title, const juce::String& message)
+{
+    notice.setBounds (13, 13, getWidth() - 26, getHeight() - 26);
+    notice.show (title, message);
+}
+
 //==============================================================================
 void PresetManagerView::openBrowser()
 {
@@ -352,6 +372,7 @@ void PresetManagerView::closeBrowser()
     savePanel.presetData.reset();
     removeChildComponent (&savePanel);
     removeChildComponent (&dialogue);
+    notice.dismiss();
 
     if (parent != nullptr)
     {
@@ -524,6 +545,7 @@ void PresetManagerView::openSavePanel()
     savePanel.presetData = delegate->getPresetData();
     savePanel.targetCategory = library->categories.size() - 1;
     savePanel.textInput.setText (library->current.name, true);
+    savePanel.setMessage ({});
     savePanel.updateButtons();
     savePanel.setBounds (13, 13, getWidth() - 26, getHeight() - 26);
     savePanel.resized();
@@ -539,13 +561,24 @@ bool PresetManagerView::presetExists (int categoryIndex, juce::String name)
     return library->presetExists (categoryIndex, name);
 }
 
-void PresetManagerView::savePresetAs (int categoryIndex, juce::String name, juce::MemoryBlock* data)
+bool PresetManagerView::savePresetAs (int categoryIndex, juce::String name, juce::MemoryBlock* data)
 {
     if (data != nullptr)
-        library->savePreset (*data, name, categoryIndex);
+    {
+        auto failure = PresetLibrary::SaveFailure::none;
 
+        if (! library->savePreset (*data, name, categoryIndex, &failure))
+        {
+            // The panel stays with the typed name and its data; every file is as it was.
+            savePanel.setMessage (BrowserMessages::saveFailed (failure));
+            return false;
+        }
+    }
+
+    savePanel.setMessage ({});
     removeChildComponent (&savePanel);
     showCategory (categoryIndex);
+    return true;
 }
 
 void PresetManagerView::closeSavePanel()
@@ -558,8 +591,13 @@ void PresetManagerView::saveCurrent()
     const auto data = delegate->getPresetData();
     const auto current = library->current;
 
-    if (data != nullptr)
-        library->savePreset (*data, current.name, current.categoryIndex);
+    if (data == nullptr)
+        return;
+
+    auto failure = PresetLibrary::SaveFailure::none;
+
+    if (! library->savePreset (*data, current.name, current.categoryIndex, &failure))
+        showNotice (BrowserMessages::saveFailedTitle(), BrowserMessages::saveFailed (failure));
 }
 
 void PresetManagerView::loadClicked()
@@ -631,4 +669,5 @@ void PresetManagerView::resized()
     presetScroller.setBounds ((int) (inner * 0.4 + 36.0), 71, (int) (inner * 0.6 - 26.0), h - 91);
     savePanel.setBounds (13, 13, w - 26, h - 26);
     dialogue.setBounds (13, 13, w - 26, h - 26);
+    notice.setBounds (13, 13, w - 26, h - 26);
 }

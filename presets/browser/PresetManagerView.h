@@ -4,6 +4,7 @@
 #include "presets/browser/BackgroundPlateDelegate.h"
 #include "presets/browser/PMList.h"
 #include "presets/browser/PMModalDialogue.h"
+#include "presets/browser/PMNotice.h"
 #include "presets/browser/PMPanel.h"
 #include "presets/browser/PMRevealButton.h"
 #include "presets/browser/PMSaveAs.h"
@@ -92,10 +93,13 @@ public:
     // Whether the browser is open (added to the parent).
     bool isOpen() const;
 
+    // Tells the user, over the browser's content, that something they asked for did not happen.
+    void showNotice (const juce::String& title, const juce::String& message);
+
     // PMSaveAs::Delegate
     bool presetExists (int categoryIndex, juce::String name) override;
     void closeSavePanel() override;
-    void savePresetAs (int categoryIndex, juce::String name, juce::MemoryBlock* data) override;
+    bool savePresetAs (int categoryIndex, juce::String name, juce::MemoryBlock* data) override;
 
     // PMPanel::Delegate
     void openSavePanel() override;
@@ -103,8 +107,8 @@ public:
     void loadClicked() override;
     void exportClicked() override;
 
-    // Closes the browser: frees the save panel's data, removes the save panel and the dialogue,
-    // then the view and its backdrop from the parent.
+    // Closes the browser: frees the save panel's data, removes the save panel, the dialogue and
+    // the notice, then the view and its backdrop from the parent.
     void closeBrowser();
 
     // BackgroundPlateDelegate
@@ -133,6 +137,7 @@ public:
 
     PMModalDialogue dialogue;
     PMSaveAs savePanel;
+    PMNotice notice;          // a save or a deletion that failed
     Delegate* delegate;
     PMRevealButton presetBar;
     Background backdrop;

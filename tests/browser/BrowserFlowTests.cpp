@@ -656,3 +656,57 @@ TEST (BrowserScrolling, ChoosingACategoryKeepsTheCategoryListWhereItIsAndShowsTh
     EXPECT_EQ (categories.getViewPositionY(), categoryPosition);
     EXPECT_EQ (presets.getViewPositionY(), 0);
 }
+
+// The preset list stays where the user scrolled it while its category stays shown: a preset of
+// it deleted, one saved into it, the user folder's rescan. Only another category starts at the top.
+TEST (BrowserScrolling, ThePresetListKeepsItsPlaceWhenItsCategoryChanges)
+{
+    BrowserWorld world;
+    BrowserWorld::writePreset (world.factory ("01_General/01_Default.tovipreset"), 0.10f);
+
+    for (int i = 10; i < 40; ++i)
+        BrowserWorld::writePreset (world.user ("P" + juce::String (i) + ".tovipreset"), 0.2f);
+
+    world.start();
+    world.showInWindow();
+    world.openBrowser();
+    world.clickCategory ("User Presets");
+
+    auto& scroller = world.view().presetScroller;
+    world.mouse->wheel (world.centreOf (scroller), -0.5f);
+    const auto position = scroller.getViewPositionY();
+    ASSERT_GT (position, 0);
+    ASSERT_LT (position, world.view().presetList.getHeight() - scroller.getMaximumVisibleHeight() - 48);
+
+    // The first row wholly in view, deleted with its trash button.
+    const auto firstInView = (position + PMList::rowHeight - 1) / PMList::rowHeight;
+    const auto name = world.presetRow (firstInView).name;
+    world.click (world.presetRow (firstInView).deleteButton);
+    world.click (world.view().dialogue.confirmButton);
+    ASSERT_FALSE (world.user (name + ".tovipreset").exists());
+    ASSERT_EQ (world.presetRows().size(), 29u);
+    EXPECT_EQ (scroller.getViewPositionY(), position) << "after deleting " << name;
+
+    // A new preset saved into the shown category.
+    world.click (world.view().buttonPanel.saveAsButton);
+    world.keys->type ("P245");
+    world.keys->press (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (world.user ("P245.tovipreset").existsAsFile());
+    ASSERT_EQ (world.presetRows().size(), 30u);
+    EXPECT_EQ (scroller.getViewPositionY(), position) << "after saving";
+
+    // The user folder's rescan, as its watcher starts it.
+    world.controller().handleMessage ("r");
+    EXPECT_EQ (scroller.getViewPositionY(), position) << "after a rescan";
+
+    // Everything still where it is drawn: a click on a row in view loads that row's preset.
+    const auto row = (position + PMList::rowHeight - 1) / PMList::rowHeight;
+    world.clickPreset (world.presetRow (row).name);
+    EXPECT_EQ (world.library().current.name, world.presetRow (row).name);
+    EXPECT_TRUE (world.presetRow (row).selected);
+    EXPECT_EQ (scroller.getViewPositionY(), position);
+
+    // Another category starts at its top.
+    world.clickCategory ("General");
+    EXPECT_EQ (scroller.getViewPositionY(), 0);
+}

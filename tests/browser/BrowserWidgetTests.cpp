@@ -34,12 +34,14 @@ namespace
     {
         bool presetExists (int, juce::String name) override  { return existing.contains (name); }
         void closeSavePanel() override                        { calls.push_back ("close"); }
-        void savePresetAs (int c, juce::String name, juce::MemoryBlock* data) override
+        bool savePresetAs (int c, juce::String name, juce::MemoryBlock* data) override
         {
             calls.push_back ("save " + std::to_string (c) + " " + name.toStdString() + (data != nullptr ? " with data" : " without data"));
+            return saveSucceeds;
         }
 
         juce::StringArray existing;
+        bool saveSucceeds = true;
         std::vector<std::string> calls;
     };
 
@@ -450,11 +452,18 @@ TEST (BrowserWidgets, TheSavePanelTakesTheKeyboardReturnSavesEscapeCancels)
     EXPECT_TRUE (delegate.calls.empty());
     EXPECT_NE (panel.presetData, nullptr);
 
-    // A new name: Return saves, with the data, and the panel lets go of it.
+    // A new name: Return saves, with the data. When nothing was saved the panel keeps the data
+    // for another try; once saved it lets go of it.
     keys.type (" Two");
     EXPECT_TRUE (waitUntil ([&] { return panel.saveButton.isVisible() && panel.saveButton.enabled; }));
+    delegate.saveSucceeds = false;
     keys.press (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_EQ (delegate.calls, (std::vector<std::string> { "save 0 Night Two with data" }));
+    EXPECT_NE (panel.presetData, nullptr);
+
+    delegate.saveSucceeds = true;
+    keys.press (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (delegate.calls, (std::vector<std::string> { "save 0 Night Two with data", "save 0 Night Two with data" }));
     EXPECT_EQ (panel.presetData, nullptr);
 
     // Escape: the data is freed first, then the owner is told.

@@ -95,3 +95,46 @@ TEST_F (BrowserScreenshots, TheDeleteConfirmation)
     const auto box = world.editor->getLocalPoint (&world.view().dialogue, juce::Point<int> (40, 100)) * 2;
     EXPECT_EQ (image.getPixelAt (box.x, box.y), juce::Colour (0xff333333));
 }
+
+TEST_F (BrowserScreenshots, AFailedSave)
+{
+    // A plain file where the user preset folder belongs (the watcher is told, so the list stays).
+    const auto folder = world.user();
+    ASSERT_TRUE (folder.moveFileTo (folder.getSiblingFile ("moved aside")));
+    ASSERT_TRUE (writeFile (folder, presetFile (0.5f)));
+    world.controller().folderObserver.resync();
+
+    auto& view = world.view();
+    auto& panel = view.savePanel;
+    world.click (view.buttonPanel.saveAsButton);
+    world.keys->type ("Evening Drift");
+    world.keys->press (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (panel.messageLabel.isVisible());
+    panel.textInput.setHighlightedRegion ({});
+    panel.textInput.moveCaretToEnd();
+
+    // The box has grown under the buttons to hold the message, which is drawn in the light red.
+    const auto image = screenshot ("save-failed.png");
+    const auto belowButtons = world.editor->getLocalPoint (&panel, juce::Point<int> (panel.cancelButton.getX() - 20,
+                                                                                       panel.messageLabel.getBottom() + 2)) * 2;
+    EXPECT_EQ (image.getPixelAt (belowButtons.x, belowButtons.y), juce::Colour (0xff333333));
+
+    const auto message = world.editor->getLocalArea (&panel, panel.messageLabel.getBounds()) * 2;
+    auto reddish = 0;
+    for (int y = message.getY(); y < message.getBottom(); ++y)
+        for (int x = message.getX(); x < message.getRight(); ++x)
+            if (const auto p = image.getPixelAt (x, y); p.getRed() > 0xc0 && p.getGreen() < 0xb0)
+                ++reddish;
+    EXPECT_GT (reddish, 200);
+
+    // "Save" from the header: the same words in a notice.
+    world.click (panel.cancelButton);
+    world.click (view.buttonPanel.saveButton);
+    ASSERT_TRUE (view.notice.isShowing());
+
+    const auto notice = screenshot ("save-failed-notice.png");
+    const auto box = world.editor->getLocalPoint (&view.notice, juce::Point<int> (40, 100)) * 2;
+    EXPECT_EQ (notice.getPixelAt (box.x, box.y), juce::Colour (0xff333333));
+    const auto ok = world.editor->getLocalPoint (&view.notice.okButton, view.notice.okButton.getLocalBounds().getCentre()) * 2;
+    EXPECT_GT (notice.getPixelAt (ok.x - 16, ok.y).getGreen(), notice.getPixelAt (ok.x - 16, ok.y).getRed());
+}

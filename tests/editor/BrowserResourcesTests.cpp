@@ -12,8 +12,8 @@ TEST (BrowserResources, EveryBrowserImageDecodesAtItsManifestSize)
 {
     const auto manifest = readManifest (juce::File (AssetTestPaths::browserManifest));
 
-    // 18 button images, 3 captions, 9 frame pieces, 2 trash icons; plus the two faces.
-    ASSERT_EQ (32u, manifest.size());
+    // 20 button images, 3 captions, 9 frame pieces, 2 trash icons; plus the two faces.
+    ASSERT_EQ (34u, manifest.size());
     EXPECT_EQ (static_cast<int> (manifest.size()) + 2, BrowserResources::namedResourceListSize);
 
     for (const auto& expected : manifest)

@@ -1,0 +1,39 @@
+#include "presets/browser/BrowserMessages.h"
+
+namespace BrowserMessages
+{
+    juce::String saveFailedTitle()
+    {
+        return "Preset not saved";
+    }
+
+    juce::String saveFailed (PresetLibrary::SaveFailure failure)
+    {
+        using SaveFailure = PresetLibrary::SaveFailure;
+        const juce::String start ("Could not save the preset: ");
+
+        switch (failure)
+        {
+            case SaveFailure::readOnlyFolder:       return start + "the folder is read-only.";
+            case SaveFailure::fileInPlaceOfFolder:  return start + "a file is in place of the preset folder.";
+            case SaveFailure::folderInPlaceOfFile:  return start + "a folder has the preset's file name.";
+            case SaveFailure::diskFull:             return start + "the disk is full.";
+            case SaveFailure::refused:              return start + "it cannot be saved under this name here.";
+            case SaveFailure::none:
+            case SaveFailure::writeFailed:          break;
+        }
+
+        return start + "the file could not be written.";
+    }
+
+    juce::String deleteFailedTitle()
+    {
+        return "Preset not deleted";
+    }
+
+    juce::String deleteFailed (bool folderIsReadOnly)
+    {
+        return juce::String ("Could not delete the preset: ")
+             + (folderIsReadOnly ? "the folder is read-only." : "the file could not be removed.");
+    }
+}
