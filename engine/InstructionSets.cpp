@@ -13,12 +13,12 @@ namespace
         __builtin_cpu_init();
 
         #if defined (__clang__)
-         // Clang names the features one by one (every processor with these also counts leading
-         // zeros, the one x86-64-v3 feature Clang cannot ask for).
+         // Clang names the features one by one, and not all of them: every processor with these
+         // also has the rest of x86-64-v3 (half-precision conversion, byte-swapping moves and
+         // leading-zero counts).
          return __builtin_cpu_supports ("avx") && __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("bmi")
-               && __builtin_cpu_supports ("bmi2") && __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("f16c")
-               && __builtin_cpu_supports ("movbe") && __builtin_cpu_supports ("popcnt")
-               && __builtin_cpu_supports ("sse4.2") && __builtin_cpu_supports ("ssse3");
+                && __builtin_cpu_supports ("bmi2") && __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("popcnt")
+                && __builtin_cpu_supports ("sse4.2") && __builtin_cpu_supports ("ssse3");
         #else
          return __builtin_cpu_supports ("x86-64-v3");
         #endif

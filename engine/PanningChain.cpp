@@ -397,7 +397,11 @@ TOVI_INLINE_INTO_CALLER void PanningChain::processChunks (const float* inLeft, c
 void PanningChain::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                             int numSamples, const std::atomic<bool>& monoListen) noexcept
 {
-    processWith (InstructionSets::active(), inLeft, inRight, outLeft, outRight, numSamples, monoListen);
+    // The version chosen at load is one this processor runs.
+    if (InstructionSets::active() == InstructionSet::x86_64_v3)
+        processX86_64_v3 (inLeft, inRight, outLeft, outRight, numSamples, monoListen);
+    else
+        processBaseline (inLeft, inRight, outLeft, outRight, numSamples, monoListen);
 }
 
 void PanningChain::processWith (InstructionSet version, const float* inLeft, const float* inRight, float* outLeft,
