@@ -410,6 +410,10 @@ TEST_F (FileDialogues, TheDialogueGetsTheWindowButTheHostsEnvironmentStaysAsItWa
             if (! world.view().isOpen())   // a cancelled import leaves it open
                 world.openBrowser();
 
+            // The host's window is the active one when the user clicks.
+            host.toFront (true);
+            ASSERT_TRUE (host.waitUntilActive());
+
             const auto n = zenity.count() + 1;
             exporting ? clickExport() : clickLoad();
             ASSERT_TRUE (zenity.waitForDialogue (n));
