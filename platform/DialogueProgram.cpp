@@ -19,8 +19,7 @@
 namespace
 {
    #if JUCE_LINUX
-    // The first line of a file of /proc (whose files report no size, so JUCE's readers find them
-    // empty).
+    // The first line of a file of /proc.
     std::string firstLine (const std::string& path)
     {
         std::ifstream in (path);
