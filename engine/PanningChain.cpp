@@ -331,8 +331,9 @@ bool PanningChain::stateIsFinite() const noexcept
            && std::isfinite (correlationSmoother.target);
 }
 
-TOVI_FOR_EACH_INSTRUCTION_SET void PanningChain::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                            int numSamples, const std::atomic<bool>& monoListen) noexcept
+TOVI_INLINE_INTO_CALLER void PanningChain::processChunks (const float* inLeft, const float* inRight, float* outLeft,
+                                                          float* outRight, int numSamples,
+                                                          const std::atomic<bool>& monoListen) noexcept
 {
     SampleSettings settings[chunkSize];
 
@@ -391,4 +392,37 @@ TOVI_FOR_EACH_INSTRUCTION_SET void PanningChain::process (const float* inLeft, c
             outRight[n] = std::isfinite (outRight[n]) ? outRight[n] : 0.0f;
         }
     }
+}
+
+void PanningChain::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                            int numSamples, const std::atomic<bool>& monoListen) noexcept
+{
+    // The version chosen at load is one this processor runs.
+    if (InstructionSets::active() == InstructionSet::x86_64_v3)
+        processX86_64_v3 (inLeft, inRight, outLeft, outRight, numSamples, monoListen);
+    else
+        processBaseline (inLeft, inRight, outLeft, outRight, numSamples, monoListen);
+}
+
+void PanningChain::processWith (InstructionSet version, const float* inLeft, const float* inRight, float* outLeft,
+                                float* outRight, int numSamples, const std::atomic<bool>& monoListen) noexcept
+{
+    if (version == InstructionSet::x86_64_v3 && InstructionSets::isAvailable (version))
+        processX86_64_v3 (inLeft, inRight, outLeft, outRight, numSamples, monoListen);
+    else
+        processBaseline (inLeft, inRight, outLeft, outRight, numSamples, monoListen);
+}
+
+void PanningChain::processBaseline (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                    int numSamples, const std::atomic<bool>& monoListen) noexcept
+{
+    processChunks (inLeft, inRight, outLeft, outRight, numSamples, monoListen);
+}
+
+// Without a separate x86-64-v3 version this is the baseline version once more; nothing calls it.
+TOVI_X86_64_V3 void PanningChain::processX86_64_v3 (const float* inLeft, const float* inRight, float* outLeft,
+                                                    float* outRight, int numSamples,
+                                                    const std::atomic<bool>& monoListen) noexcept
+{
+    processChunks (inLeft, inRight, outLeft, outRight, numSamples, monoListen);
 }

@@ -4,6 +4,7 @@
 #include "engine/CorrelationGlide.h"
 #include "engine/CrossoverSection.h"
 #include "engine/FractionalDelayLine.h"
+#include "engine/InstructionSets.h"
 #include "engine/Parameters.h"
 #include "engine/ShelfCorner.h"
 #include "engine/ShelfFilter.h"
@@ -42,8 +43,15 @@ public:
     // would silence every later block. After each block the chain checks its filter states; when
     // one is no longer finite it forgets its audio history and replaces the block's non-finite
     // output samples with silence, so the next block sounds normal again.
+    //
+    // Runs the version of the audio path chosen at load (engine/InstructionSets.h).
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                   int numSamples, const std::atomic<bool>& monoListen) noexcept;
+
+    // process() in the given version of the audio path; a version this processor cannot run
+    // falls back to the baseline version.
+    void processWith (InstructionSet version, const float* inLeft, const float* inRight, float* outLeft,
+                      float* outRight, int numSamples, const std::atomic<bool>& monoListen) noexcept;
 
     double sampleRate = 44100.0;
 
@@ -116,6 +124,14 @@ private:
 
     // Glides the correlation over the given sample correlations.
     void glideCorrelation (const float* sampleCorrelations, int numSamples) noexcept;
+
+    // process() compiled for each instruction set, and what they compile.
+    void processBaseline (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                          int numSamples, const std::atomic<bool>& monoListen) noexcept;
+    void processX86_64_v3 (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                           int numSamples, const std::atomic<bool>& monoListen) noexcept;
+    void processChunks (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                        int numSamples, const std::atomic<bool>& monoListen) noexcept;
 
     bool stateIsFinite() const noexcept;
 

@@ -5,7 +5,8 @@
 #     real windows the virtual X server, the file dialogue program JUCE runs on Linux and the
 #     X test extension's library for clicking a hosted plug-in's window; for the LV2 plug-in its
 #     headers and schemas, and for its tests lilv's and sord's command-line tools; for the Debian
-#     package dpkg-shlibdeps and lintian);
+#     package dpkg-shlibdeps and lintian; gdb, with which a test sees which version of the audio
+#     path a loaded bundle runs);
 #   - the Overpass font from the npm registry, at the version pinned in assets/fonts, with the
 #     checksums npm and assets/fonts/SHA256SUMS hold.
 # Runs as root, or uses sudo for the package step.
@@ -22,6 +23,7 @@ packages=(
     xvfb xauth zenity libxtst-dev
     lv2-dev lilv-utils sordi
     dpkg-dev lintian
+    gdb
 )
 
 missing=()

@@ -84,8 +84,13 @@ PresetManagerController::~PresetManagerController()
 {
     library->delegate = nullptr;
 
-    // Closes an open dialogue (JUCE ends the dialogue program) without calling back.
-    fileChooser.reset();
+    // Closes an open dialogue without calling back: JUCE kills the dialogue's program, which is
+    // then collected so that it leaves nothing behind in the host.
+    if (fileChooser != nullptr)
+    {
+        fileChooser.reset();
+        dialogueProgram.endAfterChooserDestroyed();
+    }
 }
 
 void PresetManagerController::showCurrentInView()
@@ -146,11 +151,7 @@ void PresetManagerController::deletePreset (int categoryIndex, int presetIndex)
 //==============================================================================
 void PresetManagerController::launchFileChooser (int flags, std::function<void (const juce::FileChooser&)> whenClosed)
 {
-    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
-    fileChooser->launchAsync (flags, std::move (whenClosed));
-
-    if (juce::File::getCurrentWorkingDirectory() != workingFolder)
-        workingFolder.setAsCurrentWorkingDirectory();
+    dialogueProgram.launch (*fileChooser, flags, std::move (whenClosed));
 }
 
 void PresetManagerController::importPreset()

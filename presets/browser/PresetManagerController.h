@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DialogueProgram.h"
 #include "presets/PresetLibrary.h"
 #include "presets/browser/PresetChangeObserver.h"
 #include "presets/browser/PresetManagerView.h"
@@ -96,13 +97,14 @@ private:
     void importChosenFile (const juce::File& file);
     void exportToChosenFile (juce::File file);
 
-    // Launches `fileChooser` with `flags`. The dialogue program JUCE starts on Linux changes the
-    // process's working folder; it is put back at once (the chosen path comes back absolute).
+    // Launches `fileChooser` with `flags`, leaving the host's working folder and environment as
+    // they were (platform/DialogueProgram.h).
     void launchFileChooser (int flags, std::function<void (const juce::FileChooser&)> whenClosed);
 
     // The dialogue being shown and, during an export, the encoded preset waiting for its file.
     // Destroyed first, so a dialogue open at the end never calls back into the rest.
     std::unique_ptr<juce::MemoryBlock> pendingExport;
+    DialogueProgram dialogueProgram;
     std::unique_ptr<juce::FileChooser> fileChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerController)

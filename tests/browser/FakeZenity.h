@@ -3,7 +3,8 @@
 // A stand-in for zenity, the program JUCE runs on Linux to show the desktop's file dialogue. It
 // lies first on PATH while the object exists. Each time it is run it records its arguments, its
 // working folder and its process id, then waits until the test answers: with a path (as if the
-// user chose that file) or with nothing (as if the dialogue was cancelled).
+// user chose that file) or with nothing (as if the dialogue was cancelled). It also records the
+// WINDOWID it was given, which JUCE sets so the dialogue opens over the host's window.
 
 #include "tests/browser/BrowserTestSupport.h"
 
@@ -23,6 +24,7 @@ n=$(($(cat "$dir/count" 2>/dev/null || echo 0) + 1))
 echo "$n" > "$dir/count"
 pwd > "$dir/cwd-$n"
 echo "$$" > "$dir/pid-$n"
+printf '%s' "${WINDOWID-(not set)}" > "$dir/windowid-$n"
 printf '%s\n' "$@" > "$dir/args-$n.tmp" && mv "$dir/args-$n.tmp" "$dir/args-$n"
 i=0
 while [ ! -e "$dir/answer-$n" ]; do
@@ -66,6 +68,12 @@ exit "$code"
         int processId (int n) const
         {
             return (folder / ("pid-" + juce::String (n))).loadFileAsString().trim().getIntValue();
+        }
+
+        // The value of WINDOWID dialogue `n` was started with, "(not set)" when it had none.
+        juce::String windowId (int n) const
+        {
+            return (folder / ("windowid-" + juce::String (n))).loadFileAsString();
         }
 
         // Answers dialogue `n` with a chosen path, or cancels it.

@@ -8,7 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,16 +40,66 @@ namespace
         return nullptr;
     }
 
-    // Whether process `pid` has ended: gone, or a zombie waiting for its parent to collect it.
-    bool hasEnded (int pid)
+    // Whether process `pid` is gone altogether: ended and collected. A process that ended but was
+    // never collected by its parent (a zombie) stays in the process table as long as the parent
+    // (the host) runs.
+    bool isGone (int pid)
     {
-        if (kill (pid, 0) != 0)
-            return true;
-
-        const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
-        const auto afterName = stat.fromLastOccurrenceOf (")", false, false).trim();
-        return afterName.startsWith ("Z");
+        return kill (pid, 0) != 0 && errno == ESRCH;
     }
+
+    // The children of this process whose program is `name`.
+    std::vector<int> childrenNamed (const std::string& name)
+    {
+        std::vector<int> found;
+
+        for (const auto& entry : std::filesystem::directory_iterator ("/proc"))
+        {
+            const auto pid = entry.path().filename().string();
+            if (pid.find_first_not_of ("0123456789") != std::string::npos)
+                continue;
+
+            std::ifstream statFile (entry.path() / "stat");
+            std::string stat;
+            std::getline (statFile, stat);
+            const auto open = stat.find ('('), close = stat.rfind (')');
+            if (open == std::string::npos || close == std::string::npos)
+                continue;
+
+            std::istringstream rest (stat.substr (close + 1));
+            std::string state;
+            int parent = 0;
+            if (rest >> state >> parent && parent == (int) getpid() && stat.substr (open + 1, close - open - 1) == name)
+                found.push_back (std::stoi (pid));
+        }
+
+        return found;
+    }
+
+    // WINDOWID in this process's environment, "(not set)" when it is not set.
+    juce::String windowIdVariable()
+    {
+        const char* value = std::getenv ("WINDOWID");
+        return value != nullptr ? juce::String (value) : juce::String ("(not set)");
+    }
+
+    // A window of the host's, made the active one: JUCE gives its id to the dialogue's program.
+    struct ActiveHostWindow : juce::DocumentWindow
+    {
+        ActiveHostWindow() : DocumentWindow ("Host", juce::Colours::black, 0, true)
+        {
+            setBounds (600, 40, 200, 100);
+            setVisible (true);
+            toFront (true);
+        }
+
+        bool waitUntilActive()
+        {
+            return waitUntil ([this] { return TopLevelWindow::getActiveTopLevelWindow() == this; }, 20000);
+        }
+
+        void closeButtonPressed() override {}
+    };
 
     class FileDialogues : public ::testing::Test
     {
@@ -55,11 +113,13 @@ namespace
             world.start();
             world.showInWindow();
             workingFolder = juce::File::getCurrentWorkingDirectory();
+            windowId = windowIdVariable();
         }
 
         void TearDown() override
         {
             EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingFolder);
+            EXPECT_EQ (windowIdVariable(), windowId);
         }
 
         void clickLoad()    { world.click (world.view().buttonPanel.loadButton); }
@@ -86,6 +146,7 @@ namespace
         TempFolder elsewhere;
         juce::File files { elsewhere / "chosen" };
         juce::File workingFolder;
+        juce::String windowId;
     };
 }
 
@@ -314,13 +375,56 @@ TEST_F (FileDialogues, ClosingTheEditorWithADialogueOpenEndsTheDialogueAndCallsN
         world.editor.reset();
 
         const auto pid = zenity.processId (n);
-        EXPECT_TRUE (waitUntil ([&] { return hasEnded (pid); }));
+        EXPECT_TRUE (waitUntil ([&] { return isGone (pid); }, 20000)) << "the dialogue's program is still there";
 
         // Had it survived, this would now reach a destroyed controller.
         zenity.choose (n, file.getFullPathName());
         pumpMessages (300);
         EXPECT_FLOAT_EQ (world.rolloff(), 0.10f);
         EXPECT_EQ (readBytes (file), bytesOf (presetFile (0.88f)));
+    }
+}
+
+TEST_F (FileDialogues, TheDialogueGetsTheWindowButTheHostsEnvironmentStaysAsItWas)
+{
+    ActiveHostWindow host;
+    ASSERT_TRUE (host.waitUntilActive());
+    const auto hostWindowId = juce::String ((juce::uint64) (juce::pointer_sized_uint) host.getWindowHandle());
+
+    // A host started with no WINDOWID, and one started from a terminal that set it.
+    const ScopedEnvironment restored ("WINDOWID", windowId);
+
+    for (const char* before : { (const char*) nullptr, "4242" })
+    {
+        SCOPED_TRACE (before != nullptr ? before : "(not set)");
+        if (before != nullptr)
+            setenv ("WINDOWID", before, 1);
+        else
+            unsetenv ("WINDOWID");
+
+        const juce::String expected (before != nullptr ? before : "(not set)");
+
+        for (const bool exporting : { false, true })
+        {
+            SCOPED_TRACE (exporting ? "export" : "import");
+            if (! world.view().isOpen())   // a cancelled import leaves it open
+                world.openBrowser();
+
+            // The host's window is the active one when the user clicks.
+            host.toFront (true);
+            ASSERT_TRUE (host.waitUntilActive());
+
+            const auto n = zenity.count() + 1;
+            exporting ? clickExport() : clickLoad();
+            ASSERT_TRUE (zenity.waitForDialogue (n));
+
+            EXPECT_EQ (zenity.windowId (n), hostWindowId);
+            EXPECT_EQ (windowIdVariable(), expected);
+
+            zenity.cancel (n);
+            ASSERT_TRUE (waitForDialogueToClose());
+            EXPECT_EQ (windowIdVariable(), expected);
+        }
     }
 }
 
@@ -385,4 +489,27 @@ TEST_F (FileDialogues, TheRealZenityDialogueOpensAndClosingItCancels)
     EXPECT_EQ (world.parameterValues(), before);
     EXPECT_EQ (zenity.count(), 0);
     EXPECT_TRUE (waitUntil ([] { return ! XWindows::exists ("Import Preset"); }));
+}
+
+TEST_F (FileDialogues, TheRealZenityDialogueEndsWithTheEditor)
+{
+    const ScopedEnvironment path ("PATH", "/usr/local/bin:/usr/bin:/bin");
+    const ScopedEnvironment dataFolders ("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+
+    if (! juce::File ("/usr/bin/zenity").existsAsFile())
+        GTEST_SKIP() << "zenity is not installed";
+
+    world.openBrowser();
+    clickExport();
+    ASSERT_TRUE (waitUntil ([] { return XWindows::exists ("Export Preset"); }, 20000)) << "no zenity window appeared";
+    const auto programs = childrenNamed ("zenity");
+    ASSERT_EQ (programs.size(), 1u);
+
+    // The host closes the editor: the dialogue goes with it, and its program leaves nothing behind.
+    world.window.reset();
+    world.editor.reset();
+
+    EXPECT_TRUE (waitUntil ([&] { return isGone (programs[0]); }, 20000)) << "zenity is still there";
+    EXPECT_TRUE (waitUntil ([] { return ! XWindows::exists ("Export Preset"); }, 20000));
+    EXPECT_EQ (zenity.count(), 0);
 }

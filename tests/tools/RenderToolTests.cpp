@@ -307,3 +307,77 @@ TEST (RenderTool, RefusesATruncatedInputUnlessAskedToRenderWhatItHolds)
         EXPECT_TRUE (result.output.contains ("input is truncated")) << result.output;
     }
 }
+
+TEST (RenderTool, RefusesATruncatedFlacUnlessAskedToRenderWhatItHolds)
+{
+    // Half a second of 16-bit stereo noise as FLAC: noise hardly compresses, so the blocks follow
+    // each other at about equal sizes through the file.
+    TempFolder temp;
+    juce::FlacAudioFormat flac;
+    const auto whole = encodedWith (flac, noise (2, 24000), 16);
+    ASSERT_GT (whole.getSize(), 40000u);
+
+    // The stream header's block size (big-endian, after "fLaC" and the first metadata header).
+    const auto* bytes = static_cast<const juce::uint8*> (whole.getData());
+    const int blockSize = bytes[8] << 8 | bytes[9];
+    ASSERT_GT (blockSize, 0);
+    ASSERT_LT (blockSize, 12000);
+
+    const auto out = temp / "out.wav";
+    const auto render = [&] (const juce::File& input, bool allowTruncated)
+    {
+        out.deleteFile();
+        auto arguments = juce::StringArray { input.getFullPathName(), "--plugin", bundle, "-o", out.getFullPathName() };
+        if (allowTruncated)
+            arguments.add ("--allow-truncated");
+        return runTool (arguments);
+    };
+
+    // The whole file renders without a word about truncation.
+    const auto complete = temp / "whole.flac";
+    ASSERT_TRUE (complete.replaceWithData (whole.getData(), whole.getSize()));
+    const auto rendered = render (complete, false);
+    ASSERT_EQ (rendered.exitCode, 0) << rendered.output;
+    EXPECT_FALSE (rendered.output.contains ("truncated")) << rendered.output;
+    const auto wholeOutput = readWav (out);
+    ASSERT_EQ (wholeOutput.getNumSamples(), 24000);
+
+    // Cut in half: the blocks before the cut are there, the one it falls into and those after
+    // it are not.
+    const auto half = temp / "half.flac";
+    ASSERT_TRUE (half.replaceWithData (whole.getData(), whole.getSize() / 2));
+
+    const auto refused = render (half, false);
+    EXPECT_EQ (refused.exitCode, 1) << refused.output;
+    EXPECT_FALSE (out.exists());
+
+    const auto counts = refused.output.fromFirstOccurrenceOf ("input is truncated: ", false, false)
+                                      .upToFirstOccurrenceOf (" frames", false, false);
+    ASSERT_TRUE (counts.endsWith (" of 24000")) << refused.output;
+    const int framesHeld = counts.getIntValue();
+    EXPECT_EQ (framesHeld % blockSize, 0) << framesHeld;
+    EXPECT_GE (framesHeld, 12000 - 2 * blockSize);
+    EXPECT_LE (framesHeld, 12000);
+
+    // Asked to, it renders those frames, and they are the file's own audio: the same output as
+    // the whole file's start.
+    const auto allowed = render (half, true);
+    EXPECT_EQ (allowed.exitCode, 0) << allowed.output;
+    EXPECT_TRUE (allowed.output.contains ("input is truncated: " + counts + " frames")) << allowed.output;
+    const auto halfOutput = readWav (out);
+    ASSERT_EQ (halfOutput.getNumSamples(), framesHeld);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (std::memcmp (halfOutput.getReadPointer (ch), wholeOutput.getReadPointer (ch),
+                                sizeof (float) * (size_t) framesHeld), 0) << "channel " << ch;
+
+    // Cut after the stream header, before the first block: no audio at all, refused either way.
+    const auto headerOnly = temp / "header-only.flac";
+    ASSERT_TRUE (headerOnly.replaceWithData (whole.getData(), 42 + 4));
+    for (const bool allowTruncated : { false, true })
+    {
+        const auto result = render (headerOnly, allowTruncated);
+        EXPECT_EQ (result.exitCode, 1) << result.output;
+        EXPECT_TRUE (result.output.contains ("input is truncated")) << result.output;
+        EXPECT_FALSE (out.exists());
+    }
+}

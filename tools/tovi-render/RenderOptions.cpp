@@ -117,9 +117,9 @@ juce::String RenderOptions::usage()
            "  -o, --output FILE where to write the WAV (default: <input>-tovi.wav, or tovi-demo.wav)\n"
            "  --plugin BUNDLE   the Tovi.vst3 bundle to load (default: the installed one)\n"
            "  --block N         processing block size (default 512)\n"
-           "  --allow-truncated render the frames a truncated WAV or AIFF file holds (a file\n"
-           "                    cut short, by a failed copy for instance); without it such a\n"
-           "                    file is refused\n"
+           "  --allow-truncated render the frames a truncated WAV, AIFF or FLAC file holds (a\n"
+           "                    file cut short, by a failed copy for instance); without it\n"
+           "                    such a file is refused\n"
            "  -h, --help        show this help\n"
            "\n"
            "Input formats: WAV, AIFF, FLAC (mono or stereo).\n";

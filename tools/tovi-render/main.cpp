@@ -1,6 +1,7 @@
 // tovi-render: the project's own command-line host. Loads the Tovi VST3 bundle through JUCE's
 // VST3 hosting, sets its parameters, and renders an audio file (or a built-in demo) to WAV.
 
+#include "FlacFrames.h"
 #include "PluginAccess.h"
 #include "RenderOptions.h"
 #include "presets/PresetFormat.h"
@@ -94,7 +95,8 @@ namespace
     // How many whole frames the file really holds, for the formats whose samples sit uncompressed
     // in one data chunk (WAV, AIFF): a file cut short, by a failed copy for instance, keeps its
     // header's length, and reading past its real end gives silence. Nothing when the format keeps
-    // its frames otherwise or the file cannot be mapped; the header's length then stands.
+    // its frames otherwise or the file cannot be mapped; the header's length then stands. FLAC
+    // files are counted by decoding them (FlacFrames.h).
     std::optional<juce::int64> framesPresent (juce::AudioFormat& format, const juce::File& file)
     {
         std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format.createMemoryMappedReader (file));
@@ -156,7 +158,17 @@ namespace
             if (format->getFormatName() != reader->getFormatName())
                 continue;
 
-            const auto present = framesPresent (*format, file);
+            const auto present = dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr
+                                     ? FlacFrames::countDecodable (file)
+                                     : framesPresent (*format, file);
+
+            // Cut off before its first frame: no audio at all.
+            if (present.has_value() && *present == 0 && length > 0)
+            {
+                error = "input is truncated: " + file.getFullPathName() + " ends before its audio data";
+                return false;
+            }
+
             if (present.has_value() && *present < length)
             {
                 const auto counts = juce::String (*present) + " of " + juce::String (length) + " frames";
