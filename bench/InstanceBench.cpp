@@ -10,7 +10,9 @@
 // or not). The folders are made in a private temporary folder; the process's XDG_DATA_HOME and
 // XDG_DATA_DIRS point there before the first instance.
 //
-//   build/bench/tovi_instance_bench [Google Benchmark options]
+//   build/bench/tovi_instance_bench [--bundle <Tovi.vst3>] [Google Benchmark options]
+//
+// --bundle times another build's bundle (the one built beside this program by default).
 
 #include "presets/PresetFormat.h"
 
@@ -35,6 +37,8 @@ namespace
     constexpr int blockSize = 512;
     constexpr int instancesPerSession = 32;
     constexpr int userFolders = 20;
+
+    juce::String bundlePath = TOVI_VST3_BUNDLE;
 
     double threadCpuMs()
     {
@@ -119,10 +123,10 @@ namespace
         juce::AudioPluginFormatManager formats;
         formats.addFormat (new juce::VST3PluginFormat());
         juce::OwnedArray<juce::PluginDescription> types;
-        formats.getFormat (0)->findAllTypesForFile (types, TOVI_VST3_BUNDLE);
+        formats.getFormat (0)->findAllTypesForFile (types, bundlePath);
         if (types.isEmpty())
         {
-            state.SkipWithError ("cannot load " TOVI_VST3_BUNDLE);
+            state.SkipWithError (("cannot load " + bundlePath).toRawUTF8());
             return;
         }
 
@@ -182,6 +186,19 @@ BENCHMARK (session)->ArgName ("userPresets")->Arg (1)->Arg (500)->Arg (5000)->Un
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+
+    for (int i = 1; i + 1 < argc; ++i)
+    {
+        if (juce::String (argv[i]) == "--bundle")
+        {
+            bundlePath = argv[i + 1];
+            for (int j = i; j + 2 <= argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
+    }
+
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
