@@ -95,7 +95,8 @@ namespace
             EXPECT_EQ (exitCode, 0) << output;
             EXPECT_FALSE (output.containsIgnoreCase ("X Window System error") || output.contains ("BadWindow")
                           || output.contains ("X Error"))
-                << output;
+                << "(the plug-in's window was 0x" << juce::String::toHexString ((juce::int64) pluginWindow)
+                << ", the host's 0x" << juce::String::toHexString ((juce::int64) hostWindow) << ")\n" << output;
         }
 
         std::unique_ptr<SpawnedProcess> process;
@@ -214,4 +215,4 @@ TEST_P (JalvOpenClose, TwentyOpenCloseCyclesEndCleanly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (UnderOpenbox, JalvOpenClose, ::testing::Combine (frontEnds, ::testing::Values ("openbox")), testName);
+INSTANTIATE_TEST_SUITE_P (UnderOpenboxAndNone, JalvOpenClose, ::testing::Combine (frontEnds, ::testing::Values ("openbox", "none")), testName);
