@@ -95,8 +95,10 @@ namespace DesktopEditor
             };
         };
 
-        ASSERT_TRUE (wait ([&] { return showsItsArtwork (screen, editorArea, scale); }, 30000))
-            << "the editor never showed its artwork";
+        const auto showsArtwork = wait ([&] { return showsItsArtwork (screen, editorArea, scale); }, 30000);
+        if (! showsArtwork)
+            RealDesktop::writePng (screen.grab (editorArea), shotFile);
+        ASSERT_TRUE (showsArtwork) << "the editor never showed its artwork at " << editorArea.toString();
 
         screen.click (onScreen (editorArea, presetName, scale));
         ASSERT_TRUE (wait ([&] { return showsTheBrowser (screen, editorArea, scale); }, 20000))
