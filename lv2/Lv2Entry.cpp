@@ -3,6 +3,7 @@
 #include "lv2/Lv2Plugin.h"
 #include "lv2/Lv2Features.h"
 #include "lv2/Lv2Ui.h"
+#include "lv2/Lv2XErrorTrap.h"
 
 #include <lv2/instance-access/instance-access.h>
 
@@ -78,7 +79,9 @@ namespace
         instantiateUi,
         [] (LV2UI_Handle handle)
         {
+            // The host may have destroyed the parent window first, and the UI's window with it.
             const Lv2UiEventLoop loop;
+            const Lv2XErrorTrap trap;
             delete ui (handle);
         },
         [] (LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)

@@ -4,6 +4,11 @@ HBScrollableListView::HBScrollableListView()
 {
     // The scroll bars are the viewport's children and take its look-and-feel.
     setLookAndFeel (&laf);
+
+    // No keyboard focus for the viewport's arrow keys: a list that took it would take it back
+    // whenever the window system returns the focus to an embedded plug-in window (JUCE restores
+    // the last focused component then), away from the one text field that needs it.
+    setWantsKeyboardFocus (false);
 }
 
 HBScrollableListView::~HBScrollableListView()

@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+PMScrollableList::PMScrollableList()
+{
+    // JUCE's viewport takes the keyboard focus for its arrow keys. In a plug-in window embedded in
+    // a host's window, the window system moves the focus out of the plug-in's window and back on
+    // clicks (some window managers on every click), and each time it comes back JUCE gives it to
+    // the component that last had it. A viewport that once had it would take it back from the
+    // save panel's name field then, and the typed name would go nowhere. The name field is the
+    // only part of the editor that takes the keyboard.
+    setWantsKeyboardFocus (false);
+}
+
 PMScrollableList::~PMScrollableList()
 {
     // The scroll bar belongs to the base class and outlives the member look-and-feel.

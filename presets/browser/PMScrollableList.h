@@ -6,12 +6,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A scroll view showing one PMList (not owned) with a 4-point vertical scroll bar and never a
-// horizontal one. The list is kept 8 points narrower than the view, so the bar never covers a
+// horizontal one. It never takes the keyboard focus (see the constructor). The list is kept 8 points narrower than the view, so the bar never covers a
 // row, and 5 points shorter than the view area when its rows fit, so no bar shows then.
 class PMScrollableList : public juce::Viewport
 {
 public:
-    PMScrollableList() = default;
+    PMScrollableList();
     ~PMScrollableList() override;
 
     // Shows `list`, and sets up the scroll bar to use this scroller's own look.

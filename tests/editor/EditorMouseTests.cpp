@@ -351,3 +351,31 @@ TEST_F (EditorMouse, TheBrowserOpensOverTheEditor)
     mouse->click (world.inWindow ({ 100.0f, 300.0f }));
     EXPECT_FALSE (view.isOpen());
 }
+
+// In a host's window the keyboard focus comes and goes with the window system's (a window manager
+// may move it out of the plug-in's window and back on every click), and each time it comes back
+// JUCE hands it to the component that had it last. So nothing but the save panel's name field
+// may take it, or the name field loses it to a list the user once clicked.
+TEST_F (EditorMouse, OnlyTheSavePanelsNameFieldTakesTheKeyboard)
+{
+    mouse->click (world.centreOf (editor->presetController.view.presetBar));
+    auto& view = editor->presetController.view;
+    ASSERT_TRUE (view.isOpen());
+    mouse->click (world.centreOf (view.buttonPanel.saveAsButton));
+    ASSERT_TRUE (view.savePanel.isShowing());
+
+    std::vector<juce::Component*> takers;
+    const std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        if (c.getWantsKeyboardFocus())
+            takers.push_back (&c);
+        for (auto* child : c.getChildren())
+            collect (*child);
+    };
+
+    collect (*world.window);
+    collect (editor->zoom.list);    // the zoom menu, shown in a window of its own
+
+    EXPECT_EQ (std::vector<juce::Component*> { &view.savePanel.textInput }, takers);
+    EXPECT_TRUE (view.savePanel.textInput.hasKeyboardFocus (false));
+}

@@ -21,6 +21,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <map>
+#include <unistd.h>
 #include <memory>
 #include <utility>
 
@@ -248,9 +249,12 @@ namespace HostedEditor
         if (auto found = made.find (key); found != made.end())
             return found->second;
 
+        // Test processes running at the same time make the same picture: each writes its own file
+        // and moves it into place, so none reads a picture another is writing.
         const auto file = outputFile ("reference-" + juce::String (key.first) + (withProductData ? "" : "-none") + ".png");
+        const auto ownFile = file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + juce::String ((int) ::getpid()) + ".png");
         juce::ChildProcess program;
-        const juce::StringArray command { TOVI_EDITOR_SCREENSHOT_EXE, file.getFullPathName(),
+        const juce::StringArray command { TOVI_EDITOR_SCREENSHOT_EXE, ownFile.getFullPathName(),
                                           withProductData ? TOVI_ASSET_ARCHIVE : "none",
                                           withProductData ? TOVI_FACTORY_PRESETS_DIR : "none",
                                           juce::String (scale), "--still" };
@@ -261,7 +265,8 @@ namespace HostedEditor
             return {};
         }
 
-        auto image = juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::RGB);
+        auto image = juce::ImageFileFormat::loadFrom (ownFile).convertedToFormat (juce::Image::RGB);
+        ownFile.moveFileTo (file);
         made[key] = image;
         return image;
     }

@@ -1,0 +1,263 @@
+#include "tests/desktop/RealDesktop.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <unistd.h>
+
+namespace RealDesktop
+{
+    namespace
+    {
+        // Whatever a program started here writes goes below `folder`, never into the real home.
+        std::map<std::string, std::string> privateHome (const juce::File& folder)
+        {
+            folder.getChildFile ("config").createDirectory();
+            folder.getChildFile ("cache").createDirectory();
+            return { { "HOME", folder.getFullPathName().toStdString() },
+                     { "XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toStdString() },
+                     { "XDG_CACHE_HOME", folder.getChildFile ("cache").getFullPathName().toStdString() } };
+        }
+
+        std::vector<std::string> commandFor (const std::string& name)
+        {
+            if (name == "openbox")
+                return { "openbox", "--sm-disable" };
+
+            if (name == "metacity")
+                return { "metacity", "--sm-disable", "--no-composite" };
+
+            // xfwm4 reads its settings through D-Bus (xfconf), so it gets a session bus of its own.
+            if (name == "xfwm4")
+                return { "dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable" };
+
+            return {};
+        }
+
+        unsigned long cardinalProperty (Display* display, ::Window window, const char* name)
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            unsigned long value = 0;
+
+            if (XGetWindowProperty (display, window, XInternAtom (display, name, False), 0, 1, False, XA_CARDINAL,
+                                    &type, &format, &count, &after, &data) == Success && data != nullptr)
+            {
+                if (format == 32 && count == 1)
+                    value = *reinterpret_cast<unsigned long*> (data);
+
+                XFree (data);
+            }
+
+            return value;
+        }
+
+        juce::String nameOf (Display* display, ::Window window)
+        {
+            char* name = nullptr;
+            juce::String result;
+
+            if (XFetchName (display, window, &name) != 0 && name != nullptr)
+            {
+                result = juce::String::fromUTF8 (name);
+                XFree (name);
+            }
+
+            return result;
+        }
+
+        bool isShown (Display* display, ::Window window)
+        {
+            XWindowAttributes attributes {};
+            return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+        }
+
+        ::Window search (Display* display, ::Window window, pid_t pid, const juce::String& title)
+        {
+            if (cardinalProperty (display, window, "_NET_WM_PID") == (unsigned long) pid
+                && nameOf (display, window) == title && isShown (display, window))
+                return window;
+
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            ::Window found = 0;
+
+            if (XQueryTree (display, window, &root, &parent, &children, &count) != 0)
+            {
+                for (unsigned int i = 0; i < count && found == 0; ++i)
+                    found = search (display, children[i], pid, title);
+
+                if (children != nullptr)
+                    XFree (children);
+            }
+
+            return found;
+        }
+    }
+
+    std::vector<std::string> windowManagers()
+    {
+        return { "openbox", "metacity", "xfwm4", "none" };
+    }
+
+    WindowManager::WindowManager (const std::string& wmName, const juce::File& folder) : name (wmName)
+    {
+        if (name == "none")
+            return;
+
+        // The window manager finds its themes and settings schemas in the system's data folders,
+        // not in the test's private ones.
+        auto environment = privateHome (folder);
+        environment["XDG_DATA_DIRS"] = "";
+        folder.createDirectory();
+        process = std::make_unique<SpawnedProcess> (commandFor (name), environment, folder.getChildFile (name + ".log"));
+
+        Screen screen;
+        const auto selection = XInternAtom (screen.display(), "WM_S0", False);
+        ready = waitUntil ([&]
+        {
+            return XGetSelectionOwner (screen.display(), selection) != None
+                || process->waitForExit (0).has_value();
+        }, 30000) && XGetSelectionOwner (screen.display(), selection) != None;
+    }
+
+    juce::String WindowManager::log() const
+    {
+        return process != nullptr ? process->output() : juce::String();
+    }
+
+    JackServer::JackServer (const juce::File& folder)
+        : serverName ("tovi-" + std::to_string (getpid()) + "-" + juce::String::toHexString (juce::Random().nextInt()).toStdString())
+    {
+        folder.createDirectory();
+        auto environment = privateHome (folder);
+        environment["JACK_NO_AUDIO_RESERVATION"] = "1";
+        process = std::make_unique<SpawnedProcess> (std::vector<std::string> { "jackd", "--no-realtime", "-n", serverName,
+                                                                               "-d", "dummy", "-r", "48000", "-p", "1024" },
+                                                    environment, folder.getChildFile ("jackd.log"));
+
+        // jack_wait returns once the server takes clients (or its own time-out has passed).
+        SpawnedProcess wait ({ "jack_wait", "-w", "-s", serverName, "-t", "60" }, environment, folder.getChildFile ("jack_wait.log"));
+        ready = wait.waitForExit (70000) == 0 && ! process->waitForExit (0).has_value();
+    }
+
+    Screen::Screen() : connection (XOpenDisplay (nullptr)) {}
+
+    Screen::~Screen()
+    {
+        if (connection != nullptr)
+            XCloseDisplay (connection);
+    }
+
+    WindowId Screen::findWindow (pid_t pid, const juce::String& title) const
+    {
+        return search (connection, DefaultRootWindow (connection), pid, title);
+    }
+
+    WindowId Screen::innermostWindow (WindowId window) const
+    {
+        const auto middle = areaOf (window).getCentre();
+        auto current = window;
+
+        for (;;)
+        {
+            int x = 0, y = 0;
+            ::Window child = 0;
+
+            if (XTranslateCoordinates (connection, DefaultRootWindow (connection), current, middle.x, middle.y, &x, &y, &child) == 0
+                || child == None)
+                return current;
+
+            current = child;
+        }
+    }
+
+    juce::Rectangle<int> Screen::areaOf (WindowId window) const
+    {
+        XWindowAttributes attributes {};
+        int x = 0, y = 0;
+        ::Window child = 0;
+
+        if (window == 0 || XGetWindowAttributes (connection, window, &attributes) == 0 || attributes.map_state != IsViewable
+            || XTranslateCoordinates (connection, window, DefaultRootWindow (connection), 0, 0, &x, &y, &child) == 0)
+            return {};
+
+        return { x, y, attributes.width, attributes.height };
+    }
+
+    WindowId Screen::focusWindow() const
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus (connection, &focus, &revert);
+        return focus;
+    }
+
+    void Screen::click (juce::Point<int> position)
+    {
+        XTestFakeMotionEvent (connection, -1, position.x, position.y, CurrentTime);
+        XTestFakeButtonEvent (connection, 1, True, CurrentTime);
+        XTestFakeButtonEvent (connection, 1, False, CurrentTime);
+        XSync (connection, False);
+    }
+
+    void Screen::sendKey (unsigned long keySym)
+    {
+        const auto code = XKeysymToKeycode (connection, keySym);
+        XTestFakeKeyEvent (connection, code, True, CurrentTime);
+        XTestFakeKeyEvent (connection, code, False, CurrentTime);
+        XSync (connection, False);
+    }
+
+    void Screen::type (const juce::String& text)
+    {
+        for (auto c : text)
+            sendKey (c == ' ' ? XK_space : (unsigned long) c);
+    }
+
+    void Screen::key (const char* keySymName)
+    {
+        sendKey (XStringToKeysym (keySymName));
+    }
+
+    juce::Image Screen::grab (juce::Rectangle<int> area) const
+    {
+        if (area.isEmpty())
+            return {};
+
+        auto* x = XGetImage (connection, DefaultRootWindow (connection), area.getX(), area.getY(),
+                             (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+
+        if (x == nullptr)
+            return {};
+
+        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+        for (int py = 0; py < area.getHeight(); ++py)
+            for (int px = 0; px < area.getWidth(); ++px)
+            {
+                const auto pixel = XGetPixel (x, px, py);
+                pixels.setPixelColour (px, py, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff),
+                                                             (juce::uint8) ((pixel >> 8) & 0xff),
+                                                             (juce::uint8) (pixel & 0xff)));
+            }
+
+        XDestroyImage (x);
+        return image;
+    }
+
+    void writePng (const juce::Image& image, const juce::File& file)
+    {
+        if (! image.isValid())
+            return;
+
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
