@@ -45,8 +45,14 @@ namespace
         { return std::strcmp (uri, LV2_STATE__interface) == 0 ? &stateInterface : nullptr; }
     };
 
+    // The editor draws while the host's idle calls run JUCE's messages; the host's window may have
+    // gone already (see Lv2XErrorTrap).
     const LV2UI_Idle_Interface idleInterface {
-        [] (LV2UI_Handle handle) { return ui (handle)->idle(); }
+        [] (LV2UI_Handle handle)
+        {
+            const Lv2XErrorTrap trap;
+            return ui (handle)->idle();
+        }
     };
 
     // The UI needs the plug-in instance itself (its editor works on the processor) and a parent
@@ -69,6 +75,7 @@ namespace
         // The host's UI thread is JUCE's message thread from here on, also while the UI's window
         // is being made and taken down.
         const Lv2UiEventLoop loop;
+        const Lv2XErrorTrap trap;
         auto created = std::make_unique<Lv2Ui> (*instance->processor, host);
         *widget = created->widget();
         return *widget != nullptr ? created.release() : nullptr;
@@ -81,11 +88,14 @@ namespace
         {
             // The host may have destroyed the parent window first, and the UI's window with it.
             const Lv2UiEventLoop loop;
-            const Lv2XErrorTrap trap;
+            const Lv2XErrorTrap trap (Lv2XErrorTrap::Exit::afterTheServerAnswered);
             delete ui (handle);
         },
         [] (LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)
-        { ui (handle)->portEvent (port, bufferSize, format, buffer); },
+        {
+            const Lv2XErrorTrap trap;
+            ui (handle)->portEvent (port, bufferSize, format, buffer);
+        },
         [] (const char* uri) -> const void*
         { return std::strcmp (uri, LV2_UI__idleInterface) == 0 ? &idleInterface : nullptr; }
     };

@@ -20,7 +20,7 @@ namespace
     }
 }
 
-Lv2XErrorTrap::Lv2XErrorTrap()
+Lv2XErrorTrap::Lv2XErrorTrap (Exit exitKind) : exit (exitKind)
 {
     if (depth++ > 0)
         return;
@@ -34,7 +34,7 @@ Lv2XErrorTrap::~Lv2XErrorTrap()
     if (--depth > 0)
         return;
 
-    if (ownDisplay != nullptr)
+    if (ownDisplay != nullptr && exit == Exit::afterTheServerAnswered)
     {
         juce::XWindowSystemUtilities::ScopedXLock lock;
         juce::X11Symbols::getInstance()->xSync (ownDisplay, False);

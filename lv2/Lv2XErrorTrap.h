@@ -5,19 +5,28 @@
 // end the process on an error they did not expect, and Xlib's default handler does too. Errors on
 // the host's connections still go to the host's handler.
 //
-// The UI's teardown runs inside it: the host may already have destroyed the window it gave the UI
-// as parent (and with it the UI's own window), so JUCE's requests on that window fail. On the
-// way out it waits for the X server's answers to everything JUCE sent, so no error of the
-// teardown arrives after the host's handler is back.
+// Every call of the host into the UI runs inside one: the host may destroy the window it gave the
+// UI as parent (and with it the UI's own window) before it takes the UI down, and a GTK host may
+// still call the UI's idle function in between, while the editor goes on drawing into its window.
+// The teardown's trap waits, on the way out, for the X server's answers to everything JUCE sent,
+// so no error arrives after the host's handler is back.
 //
 // On the host's UI thread, which is JUCE's message thread then.
 class Lv2XErrorTrap
 {
 public:
-    Lv2XErrorTrap();
+    enum class Exit
+    {
+        atOnce,                  // a call that leaves the UI in place
+        afterTheServerAnswered   // the UI's teardown
+    };
+
+    explicit Lv2XErrorTrap (Exit exit = Exit::atOnce);
     ~Lv2XErrorTrap();
 
 private:
+    const Exit exit;
+
     Lv2XErrorTrap (const Lv2XErrorTrap&) = delete;
     Lv2XErrorTrap& operator= (const Lv2XErrorTrap&) = delete;
 };

@@ -27,57 +27,77 @@ namespace
 }
 
 // A host whose window went before it took the UI down (the parent window destroyed first, by the
-// host or along with its own top-level window): the UI's window is gone with it.
+// host or along with its own top-level window): the UI's window is gone with it. GTK hosts may run
+// their idle callbacks a few more times in between, while the editor goes on repainting what the
+// host changes.
 TEST (Lv2UiTeardown, AfterTheHostsWindowIsGoneRaisesNoXError)
 {
-    void* library = dlopen (juce::File (TOVI_LV2_BUNDLE).getChildFile ("Tovi.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE (library, nullptr) << dlerror();
+    for (const int idlesAfterTheWindowWent : { 0, 40 })
+    {
+        SCOPED_TRACE (idlesAfterTheWindowWent);
 
-    const auto* plugin = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor")) (0);
-    const auto* ui = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor")) (0);
-    ASSERT_NE (plugin, nullptr);
-    ASSERT_NE (ui, nullptr);
+        void* library = dlopen (juce::File (TOVI_LV2_BUNDLE).getChildFile ("Tovi.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE (library, nullptr) << dlerror();
 
-    const auto bundlePath = juce::File (TOVI_LV2_BUNDLE).getFullPathName() + "/";
-    const LV2_Feature* noFeatures[] = { nullptr };
-    const auto instance = plugin->instantiate (plugin, 48000.0, bundlePath.toRawUTF8(), noFeatures);
-    ASSERT_NE (instance, nullptr);
+        const auto* plugin = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor")) (0);
+        const auto* ui = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor")) (0);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_NE (ui, nullptr);
 
-    // The host's window, on the host's own X connection.
-    auto* display = XOpenDisplay (nullptr);
-    ASSERT_NE (display, nullptr);
-    const auto parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 335, 0, 0, 0);
-    XMapWindow (display, parent);
-    XSync (display, False);
+        const auto bundlePath = juce::File (TOVI_LV2_BUNDLE).getFullPathName() + "/";
+        const LV2_Feature* noFeatures[] = { nullptr };
+        const auto instance = plugin->instantiate (plugin, 48000.0, bundlePath.toRawUTF8(), noFeatures);
+        ASSERT_NE (instance, nullptr);
 
-    const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, instance };
-    const LV2_Feature parentWindow { LV2_UI__parent, reinterpret_cast<void*> (parent) };
-    const LV2_Feature idle { LV2_UI__idleInterface, nullptr };
-    const LV2_Feature* uiFeatures[] = { &instanceAccess, &parentWindow, &idle, nullptr };
-    const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
+        // The Pan port, which the host moves while the window goes.
+        float pan = 0.5f;
+        plugin->connect_port (instance, 4, &pan);
 
-    LV2UI_Widget widget = nullptr;
-    const auto handle = ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &widget, uiFeatures);
-    ASSERT_NE (handle, nullptr);
+        // The host's window, on the host's own X connection.
+        auto* display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+        const auto parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 335, 0, 0, 0);
+        XMapWindow (display, parent);
+        XSync (display, False);
 
-    const auto* idleInterface = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface));
-    ASSERT_NE (idleInterface, nullptr);
-    for (int i = 0; i < 20; ++i)
-        idleInterface->idle (handle);
+        const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, instance };
+        const LV2_Feature parentWindow { LV2_UI__parent, reinterpret_cast<void*> (parent) };
+        const LV2_Feature idle { LV2_UI__idleInterface, nullptr };
+        const LV2_Feature* uiFeatures[] = { &instanceAccess, &parentWindow, &idle, nullptr };
+        const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
 
-    XDestroyWindow (display, parent);
-    XSync (display, False);
+        LV2UI_Widget widget = nullptr;
+        const auto handle = ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &widget, uiFeatures);
+        ASSERT_NE (handle, nullptr);
 
-    // X errors go to one handler per process, the host's: here one that notes them.
-    errorCodes.clear();
-    const auto previous = XSetErrorHandler (recordError);
-    ui->cleanup (handle);
-    XSync (display, False);
-    XSetErrorHandler (previous);
+        const auto* idleInterface = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface));
+        ASSERT_NE (idleInterface, nullptr);
+        for (int i = 0; i < 20; ++i)
+            idleInterface->idle (handle);
 
-    EXPECT_TRUE (errorCodes.empty()) << errorCodes.size() << " X errors, the first " << errorCodes.front();
+        XDestroyWindow (display, parent);
+        XSync (display, False);
 
-    plugin->cleanup (instance);
-    XCloseDisplay (display);
-    dlclose (library);
+        // X errors go to one handler per process, the host's: here one that notes them.
+        errorCodes.clear();
+        const auto previous = XSetErrorHandler (recordError);
+
+        for (int i = 0; i < idlesAfterTheWindowWent; ++i)
+        {
+            pan = (float) (i % 10) / 10.0f;
+            plugin->run (instance, 0);
+            idleInterface->idle (handle);
+            juce::Thread::sleep (5);   // the editor's poll timer runs on real time
+        }
+
+        ui->cleanup (handle);
+        XSync (display, False);
+        XSetErrorHandler (previous);
+
+        EXPECT_TRUE (errorCodes.empty()) << errorCodes.size() << " X errors, the first " << errorCodes.front();
+
+        plugin->cleanup (instance);
+        XCloseDisplay (display);
+        dlclose (library);
+    }
 }
