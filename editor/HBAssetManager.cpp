@@ -2,6 +2,7 @@
 
 #include "editor/AssetArchiveFormat.h"
 #include "editor/DecoderGuard.h"
+#include "platform/OutlineTypeface.h"
 #include "platform/PlatformFolders.h"
 
 #include <unistd.h>
@@ -261,7 +262,9 @@ juce::Font HBAssetManager::loadFont (const char* name)
     if (data == nullptr || ! DecoderGuard::canCreateTypeface (data, static_cast<size_t> (size)))
         return {};
 
-    auto typeface = juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+    // The typeface reads its glyphs from the bytes itself: making it never has JUCE look through
+    // the machine's fonts (see OutlineTypeface).
+    auto typeface = OutlineTypeface::fromMemory (data, static_cast<size_t> (size));
 
     if (typeface == nullptr || typeface->getName().isEmpty())
         return {};

@@ -2,6 +2,7 @@
 
 #include "editor/ValueTexts.h"
 #include "engine/ToviAudioProcessor.h"
+#include "platform/DefaultTypeface.h"
 #include "platform/WallClock.h"
 
 #include <cmath>
@@ -273,8 +274,9 @@ void ToviAudioProcessorEditor::paintBackground (juce::Graphics& g, float width, 
                                                                      8.0f / (float) maker.getHeight())
                                            .translated (x0 + 16.0f, y0 + 50.0f));
 
+    // JUCE's default typeface, as a plain font of height 12 would have it.
     g.setColour (juce::Colour (versionColour));
-    g.setFont (12.0f);
+    g.setFont (DefaultTypeface::sansSerif().withHeight (12.0f));
     g.drawText (versionText,
                 juce::Rectangle<int> ((int) (x0 + 56.0f), (int) (y0 + 47.0f),
                                       (int) ((float) logo.getWidth() * 0.5f - 40.0f), 14),

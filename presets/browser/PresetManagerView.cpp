@@ -1,6 +1,7 @@
 #include "presets/browser/PresetManagerView.h"
 
 #include "BrowserResources.h"
+#include "platform/OutlineTypeface.h"
 
 #include <algorithm>
 
@@ -20,9 +21,10 @@ namespace
         return {};
     }
 
+    // A typeface that never has JUCE look through the machine's fonts (see OutlineTypeface).
     juce::Typeface::Ptr resourceTypeface (const char* data, int size)
     {
-        return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+        return OutlineTypeface::fromMemory (data, (size_t) size);
     }
 
     void setButton (PMSimpleButton& button, const char* normal, const char* down, const char* disabled,
