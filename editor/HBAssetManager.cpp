@@ -40,6 +40,13 @@ namespace
         return juce::String (juce::CharPointer_UTF32 (characters));
     }
 
+    // The eight bytes every PNG file starts with.
+    bool isPng (const void* data, int size)
+    {
+        static constexpr unsigned char signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+        return size >= 8 && std::memcmp (data, signature, sizeof (signature)) == 0;
+    }
+
     // Reads up to `count` bytes, as many as the stream delivers; returns how many arrived.
     int64_t readUpTo (juce::InputStream& stream, void* destination, int64_t count)
     {
@@ -244,9 +251,15 @@ juce::Image HBAssetManager::loadImage (const char* name)
     juce::Image image;
 
     // Entries of four bytes or fewer are never handed to the decoders, nor is anything the
-    // platform's decoders could not survive (damaged, cut short or oversized images).
-    if (data != nullptr && size >= 5 && DecoderGuard::canDecodeImage (data, static_cast<size_t> (size)))
-        image = juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+    // platform's decoders could not survive (damaged, cut short or oversized images). A PNG is
+    // decoded once, by the guard's own reader, into the image JUCE's reader would make.
+    if (data != nullptr && size >= 5)
+    {
+        image = DecoderGuard::decodePng (data, static_cast<size_t> (size));
+
+        if (! image.isValid() && ! isPng (data, size) && DecoderGuard::canDecodeImage (data, static_cast<size_t> (size)))
+            image = juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+    }
 
     releaseData (name);
     return image;
