@@ -7,6 +7,9 @@
  #include <ft2build.h>
  #include FT_FREETYPE_H
 
+ #include <dirent.h>
+ #include <sys/stat.h>
+
  #include <algorithm>
  #include <iterator>
  #include <map>
@@ -23,7 +26,6 @@ namespace
     // the files it reads; the order of its faces.
     constexpr const char* preferredFamilies[] = { "Verdana", "Bitstream Vera Sans", "Luxi Sans", "Liberation Sans", "DejaVu Sans" };
     constexpr const char* fontFileExtensions = "ttf;pfb;pcf;otf";
-    constexpr const char* requestedStyle = "Regular";
 
     bool isSansSerifFamily (const juce::String& family)
     {
@@ -105,7 +107,10 @@ namespace
         int index = 0;
         juce::String family, style;
         bool monospaced = false;
+        bool readFromItsOwnFile = true;   // false: known as a copy of a face read from another file
 
+        // JUCE's order of faces within a family (juce::String's and, on Linux, juce::File's
+        // operator< are both compare()).
         auto order() const
         {
             return std::make_tuple (styleRank (style), style, isSansSerifFamily (family), monospaced, index, path);
@@ -124,15 +129,25 @@ namespace
     using PatternKey = std::shared_ptr<FcPattern>;
 
     // What the font cache says of a face that may belong to a preferred family: its file and
-    // index, every family name it lists, and its whole description but the file's path (two
-    // faces that agree on that are the same face in two files).
+    // index, every family and style name it lists, and its whole description but the file's path
+    // (two faces that agree on that are the same face in two files).
     struct CachedFace
     {
         juce::String path;
         int index = 0;
-        juce::StringArray families;
+        juce::StringArray families, styles;
         PatternKey key;
         bool read = false;
+
+        // The best place in JUCE's order of styles the face can have: the name JUCE reads from it
+        // is one of those the cache lists.
+        int bestStyleRank() const
+        {
+            int rank = styleRank ({});
+            for (const auto& style : styles)
+                rank = std::min (rank, styleRank (style));
+            return rank;
+        }
     };
 
     // Opens faces the way JUCE does; it knows only the scalable ones.
@@ -158,7 +173,7 @@ namespace
 
             if ((face->face_flags & FT_FACE_FLAG_SCALABLE) != 0)
                 result = Face { path, index, juce::String (face->family_name), juce::String (face->style_name),
-                                (face->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0 };
+                                (face->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0, true };
 
             FT_Done_Face (face);
             return result;
@@ -220,12 +235,12 @@ namespace
         // The folder's own font files as the cache describes them: for each file name, the faces
         // that may belong to a preferred family (none for the others). False when the cache holds
         // no valid entry for the folder.
-        bool describe (const juce::File& folder, std::map<juce::String, std::vector<CachedFace>>& byFileName) const
+        bool describe (const juce::String& folder, std::map<juce::String, std::vector<CachedFace>>& byFileName) const
         {
             if (config == nullptr)
                 return false;
 
-            auto* cache = FcDirCacheLoad ((const FcChar8*) folder.getFullPathName().toRawUTF8(), config, nullptr);
+            auto* cache = FcDirCacheLoad ((const FcChar8*) folder.toRawUTF8(), config, nullptr);
 
             if (cache == nullptr)
                 return false;
@@ -233,38 +248,7 @@ namespace
             if (auto* set = FcCacheCopySet (cache))
             {
                 for (int i = 0; i < set->nfont; ++i)
-                {
-                    auto* pattern = set->fonts[i];
-                    FcChar8* file = nullptr;
-                    int index = 0;
-
-                    if (FcPatternGetString (pattern, FC_FILE, 0, &file) != FcResultMatch
-                         || FcPatternGetInteger (pattern, FC_INDEX, 0, &index) != FcResultMatch)
-                        continue;
-
-                    const auto fileName = juce::String::fromUTF8 ((const char*) file).fromLastOccurrenceOf ("/", false, false);
-                    auto& faces = byFileName[fileName];
-
-                    // A named instance of a variable font is no face of its own to JUCE.
-                    if ((index >> 16) != 0)
-                        continue;
-
-                    CachedFace face { {}, index, {}, {}, false };
-                    FcChar8* family = nullptr;
-
-                    for (int n = 0; FcPatternGetString (pattern, FC_FAMILY, n, &family) == FcResultMatch; ++n)
-                        face.families.add (juce::String::fromUTF8 ((const char*) family));
-
-                    if (! mayBePreferred (face.families))
-                        continue;
-
-                    if (auto* key = FcPatternDuplicate (pattern))
-                    {
-                        FcPatternDel (key, FC_FILE);
-                        face.key = PatternKey (key, FcPatternDestroy);
-                        faces.push_back (face);
-                    }
-                }
+                    describeFace (set->fonts[i], byFileName);
 
                 FcFontSetDestroy (set);
             }
@@ -274,6 +258,47 @@ namespace
         }
 
     private:
+        static juce::StringArray strings (FcPattern* pattern, const char* object)
+        {
+            juce::StringArray values;
+            FcChar8* value = nullptr;
+
+            for (int n = 0; FcPatternGetString (pattern, object, n, &value) == FcResultMatch; ++n)
+                values.add (juce::String::fromUTF8 ((const char*) value));
+
+            return values;
+        }
+
+        static void describeFace (FcPattern* pattern, std::map<juce::String, std::vector<CachedFace>>& byFileName)
+        {
+            FcChar8* file = nullptr;
+            int index = 0;
+
+            if (FcPatternGetString (pattern, FC_FILE, 0, &file) != FcResultMatch
+                 || FcPatternGetInteger (pattern, FC_INDEX, 0, &index) != FcResultMatch)
+                return;
+
+            auto& faces = byFileName[juce::String::fromUTF8 ((const char*) file).fromLastOccurrenceOf ("/", false, false)];
+
+            // A named instance of a variable font is no face of its own to JUCE.
+            if ((index >> 16) != 0)
+                return;
+
+            CachedFace face { {}, index, strings (pattern, FC_FAMILY), {}, {}, false };
+
+            if (! mayBePreferred (face.families))
+                return;
+
+            face.styles = strings (pattern, FC_STYLE);
+
+            if (auto* key = FcPatternDuplicate (pattern))
+            {
+                FcPatternDel (key, FC_FILE);
+                face.key = PatternKey (key, FcPatternDestroy);
+                faces.push_back (face);
+            }
+        }
+
         FcConfig* config = nullptr;
 
         JUCE_DECLARE_NON_COPYABLE (FontCache)
@@ -291,67 +316,90 @@ namespace
     constexpr int deepestFolder = 32;
 
     // Walks a folder as JUCE's recursive directory iteration does (hidden entries and symbolic
-    // links included) and takes every font file from the cache where it can. False for a folder
-    // tree too deep to be real (a loop of links).
-    bool takeInventory (const juce::File& folder, int depth, const FontCache& cache, FaceReader& reader, FontInventory& inventory)
+    // links included, paths spelt as JUCE spells them) and takes every font file from the cache
+    // where it can. Only links and entries of unknown type cost a stat. False for a folder tree
+    // too deep to be real (a loop of links).
+    bool takeInventory (const juce::String& folder, int depth, const FontCache& cache, FaceReader& reader, FontInventory& inventory)
     {
         if (depth > deepestFolder)
             return false;
 
-        std::map<juce::String, std::vector<CachedFace>> described;
-        const auto hasCache = cache.describe (folder, described);
+        std::unique_ptr<DIR, int (*) (DIR*)> listing (opendir (folder.toRawUTF8()), closedir);
 
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        if (listing == nullptr)
+            return true;
+
+        std::vector<juce::String> fontFiles, folders;
+
+        while (const auto* entry = readdir (listing.get()))
         {
-            const auto file = entry.getFile();
+            const juce::String name (juce::CharPointer_UTF8 (entry->d_name));
 
-            if (entry.isDirectory())
-            {
-                if (! takeInventory (file, depth + 1, cache, reader, inventory))
-                    return false;
-
+            if (name == "." || name == "..")
                 continue;
+
+            const auto path = (folder.endsWithChar ('/') ? folder : folder + "/") + name;
+            auto isFolder = entry->d_type == DT_DIR;
+
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            {
+                struct stat info {};
+                isFolder = stat (path.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
             }
 
-            if (! file.hasFileExtension (fontFileExtensions))
-                continue;
+            if (isFolder)
+                folders.push_back (path);
+            else if (juce::File::createFileWithoutCheckingPath (path).hasFileExtension (fontFileExtensions))
+                fontFiles.push_back (path);
+        }
 
-            const auto found = hasCache ? described.find (file.getFileName()) : described.end();
+        listing.reset();
 
-            if (found == described.end())
+        if (! fontFiles.empty())
+        {
+            std::map<juce::String, std::vector<CachedFace>> described;
+            const auto hasCache = cache.describe (folder, described);
+
+            for (const auto& path : fontFiles)
             {
-                reader.readAll (file.getFullPathName(), inventory.read);
-                continue;
-            }
+                const auto found = hasCache ? described.find (path.fromLastOccurrenceOf ("/", false, false)) : described.end();
 
-            for (auto face : found->second)
-            {
-                face.path = file.getFullPathName();
-                inventory.cached.push_back (face);
+                if (found == described.end())
+                {
+                    reader.readAll (path, inventory.read);
+                    continue;
+                }
+
+                for (auto face : found->second)
+                {
+                    face.path = path;
+                    inventory.cached.push_back (face);
+                }
             }
         }
+
+        for (const auto& subfolder : folders)
+            if (! takeInventory (subfolder, depth + 1, cache, reader, inventory))
+                return false;
 
         return true;
     }
 
-    // Reads the cached faces listed under `family`, so that their names are known as JUCE knows
-    // them. A face the cache describes exactly like one read before (a copy of the same font) is
-    // taken to be that face.
-    void readCachedFacesOf (const char* family, FontInventory& inventory, FaceReader& reader)
+    // Reads a cached face, so that its names are known as JUCE knows them. A face the cache
+    // describes exactly like one read before (a copy of the same font) is taken to be that face.
+    class CachedFaceReader
     {
-        struct Read { PatternKey key; std::optional<Face> face; };
-        std::vector<Read> done;
+    public:
+        CachedFaceReader (FontInventory& i, FaceReader& r) : inventory (i), reader (r) {}
 
-        for (auto& cached : inventory.cached)
+        // The face as JUCE knows it (also added to the inventory's read faces), if it does.
+        std::optional<Face> read (CachedFace& cached)
         {
-            if (cached.read || ! cached.families.contains (family, true))
-                continue;
-
             cached.read = true;
             std::optional<Face> face;
 
-            const auto same = std::find_if (done.begin(), done.end(), [&] (const Read& r)
-                                            { return FcPatternEqual (r.key.get(), cached.key.get()) != FcFalse; });
+            const auto same = std::find_if (done.begin(), done.end(), [&] (const Done& d)
+                                            { return FcPatternEqual (d.key.get(), cached.key.get()) != FcFalse; });
 
             if (same != done.end())
             {
@@ -361,6 +409,7 @@ namespace
                 {
                     face->path = cached.path;
                     face->index = cached.index;
+                    face->readFromItsOwnFile = false;
                 }
             }
             else
@@ -372,7 +421,78 @@ namespace
 
             if (face.has_value())
                 inventory.read.push_back (*face);
+
+            return face;
         }
+
+    private:
+        struct Done { PatternKey key; std::optional<Face> face; };
+
+        FontInventory& inventory;
+        FaceReader& reader;
+        std::vector<Done> done;
+    };
+
+    // The first preferred family that some face has, in any case. The name JUCE reads from a face
+    // is one of the names the cache lists for it, so only faces listed under a preferred family
+    // can have it, and those are read only until one has it.
+    juce::String findPreferredFamily (FontInventory& inventory, CachedFaceReader& cachedReader)
+    {
+        for (const auto* preferred : preferredFamilies)
+        {
+            const auto hasIt = [&] (const Face& face) { return face.family.equalsIgnoreCase (preferred); };
+
+            if (std::any_of (inventory.read.begin(), inventory.read.end(), hasIt))
+                return preferred;
+
+            for (auto& cached : inventory.cached)
+            {
+                if (cached.read || ! cached.families.contains (preferred, true))
+                    continue;
+
+                if (const auto face = cachedReader.read (cached); face.has_value() && hasIt (*face))
+                    return preferred;
+            }
+        }
+
+        return {};
+    }
+
+    // The first face of `family` in JUCE's order, which is the face JUCE makes its default
+    // typeface from (its first style is "Regular" when the family has one, and that face comes
+    // first among the faces of that style). Cached faces are read in order of the best style they
+    // can have, and only while they can still come before the best one known.
+    std::optional<Face> firstFaceOf (const juce::String& family, FontInventory& inventory, CachedFaceReader& cachedReader)
+    {
+        std::optional<Face> first;
+
+        const auto consider = [&] (const Face& face)
+        {
+            if (face.family == family && (! first.has_value() || face.order() < first->order()))
+                first = face;
+        };
+
+        for (const auto& face : inventory.read)
+            consider (face);
+
+        std::vector<CachedFace*> pending;
+        for (auto& cached : inventory.cached)
+            if (! cached.read && cached.families.contains (family, true))
+                pending.push_back (&cached);
+
+        std::stable_sort (pending.begin(), pending.end(), [] (const CachedFace* a, const CachedFace* b)
+                          { return a->bestStyleRank() < b->bestStyleRank(); });
+
+        for (auto* cached : pending)
+        {
+            if (first.has_value() && cached->bestStyleRank() > styleRank (first->style))
+                break;
+
+            if (const auto face = cachedReader.read (*cached))
+                consider (*face);
+        }
+
+        return first;
     }
 
     std::optional<DefaultTypeface::Location> locate()
@@ -387,58 +507,31 @@ namespace
         FontInventory inventory;
 
         for (const auto& folder : juceFontFolders (fontsConf.get()))
-            if (folder.isDirectory() && ! takeInventory (folder, 0, cache, reader, inventory))
+            if (! takeInventory (folder.getFullPathName(), 0, cache, reader, inventory))
                 return {};
 
-        // The first preferred family that some face has, in any case. The name JUCE reads from a
-        // face is one of the names the cache lists for it, so only faces listed under a preferred
-        // family can have it.
-        juce::String family;
-
-        for (const auto* preferred : preferredFamilies)
-        {
-            readCachedFacesOf (preferred, inventory, reader);
-
-            if (std::any_of (inventory.read.begin(), inventory.read.end(), [&] (const Face& f) { return f.family.equalsIgnoreCase (preferred); }))
-            {
-                family = preferred;
-                break;
-            }
-        }
+        CachedFaceReader cachedReader (inventory, reader);
+        const auto family = findPreferredFamily (inventory, cachedReader);
 
         if (family.isEmpty())
             return {};
 
-        // The family's faces in JUCE's order, and of them the one JUCE takes for a plain font.
-        std::vector<Face> candidates;
-        std::copy_if (inventory.read.begin(), inventory.read.end(), std::back_inserter (candidates),
-                      [&] (const Face& f) { return f.family == family; });
+        const auto face = firstFaceOf (family, inventory, cachedReader);
 
-        // (juce::String's operator< is its compare(), and so is juce::File's on Linux.)
-        std::sort (candidates.begin(), candidates.end(), [] (const Face& a, const Face& b) { return a.order() < b.order(); });
-
-        if (candidates.empty())
+        if (! face.has_value())
             return {};
 
-        juce::StringArray styles;
-        for (const auto& face : candidates)
-            styles.addIfNotAlreadyThere (face.style);
+        // A face known only as a copy of another is read to make sure.
+        if (! face->readFromItsOwnFile)
+        {
+            int count = 0;
+            const auto check = reader.read (face->path, face->index, count);
 
-        const auto style = styles.contains (requestedStyle) ? juce::String (requestedStyle) : styles[0];
+            if (! check.has_value() || check->family != face->family || check->style != face->style)
+                return {};
+        }
 
-        const auto chosen = std::find_if (candidates.begin(), candidates.end(), [&] (const Face& f) { return f.style.equalsIgnoreCase (style); });
-
-        if (chosen == candidates.end())
-            return {};
-
-        // The chosen face may be known only as a copy of another: it is read to make sure.
-        int count = 0;
-        const auto check = reader.read (chosen->path, chosen->index, count);
-
-        if (! check.has_value() || check->family != chosen->family || check->style != chosen->style)
-            return {};
-
-        return DefaultTypeface::Location { juce::File (chosen->path), chosen->index, family, style };
+        return DefaultTypeface::Location { juce::File (face->path), face->index, family, face->style };
     }
 }
 #endif

@@ -142,10 +142,12 @@ namespace
             cacheHome.createDirectory();
         }
 
-        // Roboto under another family and style name, at `relativePath` in the font folder.
-        void install (const juce::String& relativePath, const juce::String& family, const juce::String& style)
+        // Roboto under another family and style name (and older style name), at `relativePath`
+        // in the font folder.
+        void install (const juce::String& relativePath, const juce::String& family, const juce::String& style,
+                      const juce::String& olderStyle = {})
         {
-            const auto bytes = renamedFont (fileBytes (juce::File (AssetTestPaths::roboto)), family, style);
+            const auto bytes = renamedFont (fileBytes (juce::File (AssetTestPaths::roboto)), family, style, {}, olderStyle);
             ASSERT_FALSE (bytes.isEmpty());
             const auto file = fonts.getChildFile (relativePath);
             file.getParentDirectory().createDirectory();
@@ -174,7 +176,13 @@ namespace
 
     struct InstalledFont
     {
-        juce::String relativePath, family, style;
+        InstalledFont (const char* path, const char* familyName, const char* styleName, const char* olderStyleName = "")
+            : relativePath (path), family (familyName), style (styleName), olderStyle (olderStyleName) {}
+
+        InstalledFont (const juce::String& path, const char* familyName, const char* styleName)
+            : relativePath (path), family (familyName), style (styleName) {}
+
+        juce::String relativePath, family, style, olderStyle;
     };
 
     struct Setting
@@ -191,7 +199,7 @@ TEST (DefaultTypeface, IsTheTypefaceJuceDrawsAPlainFontIn)
 {
     std::vector<InstalledFont> copies;
     for (int i = 29; i >= 0; --i)
-        copies.push_back ({ juce::String::formatted ("verdana-%02d.ttf", i), "Verdana", "Book" });
+        copies.emplace_back (juce::String::formatted ("verdana-%02d.ttf", i), "Verdana", "Book");
 
     const Setting settings[] {
         { "the system's fonts", {}, true, false, "" },
@@ -202,6 +210,8 @@ TEST (DefaultTypeface, IsTheTypefaceJuceDrawsAPlainFontIn)
         { "Regular before Book", { { "book.ttf", "Verdana", "Book" }, { "regular.ttf", "Verdana", "Regular" } }, true, false, "regular.ttf" },
         { "Book before Bold and Condensed", { { "bold.ttf", "Verdana", "Bold" }, { "narrow.ttf", "Verdana", "Condensed" },
                                               { "book.ttf", "Verdana", "Book" } }, true, false, "book.ttf" },
+        { "a style whose older name ranks before it", { { "condensed.ttf", "Verdana", "Condensed", "Book" },
+                                                        { "bold.ttf", "Verdana", "Bold" } }, true, false, "bold.ttf" },
         { "thirty copies of one face: the first by path", copies, true, false, "verdana-00.ttf" },
         { "the family in other letters: JUCE finds it and then no face of it", { { "lower.ttf", "luxi sans", "Regular" } },
           true, false, "none" },
@@ -214,7 +224,7 @@ TEST (DefaultTypeface, IsTheTypefaceJuceDrawsAPlainFontIn)
         FontSetting fonts;
 
         for (const auto& font : setting.fonts)
-            fonts.install (font.relativePath, font.family, font.style);
+            fonts.install (font.relativePath, font.family, font.style, font.olderStyle);
 
         if (setting.cached)
             fonts.cache();

@@ -11,11 +11,19 @@
 // a test can install "fonts" of any family on a machine that has none of that family. The glyphs
 // are the original font's. The new naming table replaces the old one (appended at the end, the
 // table directory pointing at it), with the Windows English records FreeType and fontconfig read:
-// family (1 and 16), style (2 and 17), full name (4) and PostScript name (6).
+// the typographic family and style (16 and 17, which FreeType takes), the older family and style
+// (1 and 2, the same unless given), full name (4) and PostScript name (6).
 //
 // Returns an empty block when `font` is not a font file with a naming table.
-inline juce::MemoryBlock renamedFont (const juce::MemoryBlock& font, const juce::String& family, const juce::String& style)
+inline juce::MemoryBlock renamedFont (const juce::MemoryBlock& font, const juce::String& family, const juce::String& style,
+                                      juce::String olderFamily = {}, juce::String olderStyle = {})
 {
+    if (olderFamily.isEmpty())
+        olderFamily = family;
+
+    if (olderStyle.isEmpty())
+        olderStyle = style;
+
     const auto* bytes = static_cast<const uint8_t*> (font.getData());
     const auto size = font.getSize();
 
@@ -36,7 +44,7 @@ inline juce::MemoryBlock renamedFont (const juce::MemoryBlock& font, const juce:
 
     // The new naming table: format 0, one record per name, strings in UTF-16 big-endian.
     const struct { uint16_t id; juce::String text; } names[] {
-        { 1, family }, { 2, style }, { 4, family + " " + style },
+        { 1, olderFamily }, { 2, olderStyle }, { 4, family + " " + style },
         { 6, family.removeCharacters (" ") + "-" + style.removeCharacters (" ") }, { 16, family }, { 17, style },
     };
 
