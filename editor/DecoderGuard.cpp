@@ -1,5 +1,7 @@
 #include "editor/DecoderGuard.h"
 
+#include "common/PopulatedImage.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // Debian's JUCE decodes with the system libraries (its juce_core.h sets both to 0); their headers
@@ -328,7 +330,7 @@ namespace DecoderGuard
             {
                 // The rows go straight into the image: blue, green, red (alpha), as JUCE's pixels
                 // lie in memory here. Every pixel is written, so the image is not cleared first.
-                juce::Image decoded (alpha ? juce::Image::ARGB : juce::Image::RGB, (int) width, (int) height, false);
+                auto decoded = PopulatedImage::create (alpha ? juce::Image::ARGB : juce::Image::RGB, (int) width, (int) height, false);
                 decoded.getProperties()->set ("originalImageHadAlpha", decoded.hasAlphaChannel());
 
                 if (decoded.hasAlphaChannel() == alpha)
