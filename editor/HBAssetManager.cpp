@@ -102,9 +102,7 @@ HBAssetManager::HBAssetManager (const juce::String& path)
 
 HBAssetManager::~HBAssetManager()
 {
-    for (juce::HashMap<juce::String, AssetBlock>::Iterator entry (cache); entry.next();)
-        std::free (entry.getValue().data);
-
+    typefaces.clear();
     index.free();
     inputStream.reset();
     cache.clear();
@@ -212,7 +210,8 @@ const void* HBAssetManager::getData (const char* name, int& size)
 
     // Zeroed, so a read cut short by a file that shrank since opening leaves no stale memory. An
     // empty entry still gets a block of its own, so that it reads as present.
-    auto* data = static_cast<char*> (std::calloc (static_cast<size_t> (juce::jmax (entrySize, 1)), 1));
+    std::shared_ptr<char> owner (static_cast<char*> (std::calloc (static_cast<size_t> (juce::jmax (entrySize, 1)), 1)), std::free);
+    auto* data = owner.get();
 
     if (data == nullptr)
         return nullptr;
@@ -220,7 +219,7 @@ const void* HBAssetManager::getData (const char* name, int& size)
     if (inputStream->setPosition (entryOffset))
         readUpTo (*inputStream, data, entrySize);
 
-    cache.set (key, { data, entrySize });
+    cache.set (key, { std::move (owner), data, entrySize });
     size = entrySize;
     return data;
 }
@@ -240,8 +239,8 @@ void HBAssetManager::releaseData (const char* name)
     if (! cache.contains (key))
         return;
 
-    std::free (cache[key].data);
     cache.remove (key);
+    typefaces.remove (key);
 }
 
 juce::Image HBAssetManager::loadImage (const char* name)
@@ -270,14 +269,18 @@ juce::Font HBAssetManager::loadFont (const char* name)
     int size = 0;
     const auto* data = getData (name, size);
 
-    // Bytes that are not a usable font file give the default font, which draws, rather than a font
-    // on a typeface that draws nothing (or that the platform's font code cannot survive).
-    if (data == nullptr || ! DecoderGuard::canCreateTypeface (data, static_cast<size_t> (size)))
+    // Bytes that are not a usable font file (FreeType cannot open them as a face with a character
+    // map) give the default font, which draws, rather than a font on a typeface that draws
+    // nothing.
+    if (data == nullptr)
         return {};
 
-    // The typeface reads its glyphs from the bytes itself: making it never has JUCE look through
-    // the machine's fonts (see OutlineTypeface).
-    auto typeface = OutlineTypeface::fromMemory (data, static_cast<size_t> (size));
+    const auto key = keyFor (name, nameLengthOf (name));
+
+    if (! typefaces.contains (key))
+        typefaces.set (key, OutlineTypeface::fromSharedMemory (cache[key].owner, data, static_cast<size_t> (size)));
+
+    const auto typeface = typefaces[key];
 
     if (typeface == nullptr || typeface->getName().isEmpty())
         return {};

@@ -22,9 +22,11 @@
 class HBAssetManager
 {
 public:
-    // An entry's bytes as cached by the manager, which owns `data`.
+    // An entry's bytes as cached by the manager: `data`, owned by `owner`. (A typeface made from
+    // font bytes shares the ownership, so it may outlive the manager.)
     struct AssetBlock
     {
+        std::shared_ptr<char> owner;
         char* data = nullptr;
         int32_t size = 0;
     };
@@ -53,16 +55,20 @@ public:
     // without reading the file.
     const void* getData (const char* name, int& size);
 
-    // Frees the cached bytes of `name`. Nothing happens for a name that is not cached.
+    // Frees the cached bytes of `name` (and forgets a typeface made from them; fonts on it keep
+    // it). Nothing happens for a name that is not cached.
     void releaseData (const char* name);
 
-    // The entry decoded by JUCE's image formats (PNG, JPEG, GIF), or a null image when the entry
-    // is missing, has 4 bytes or fewer, is not an image, or is one that DecoderGuard keeps
-    // from the decoders (damaged or oversized). The bytes are released afterwards.
+    // The entry decoded into the image JUCE's image formats make of it (a PNG by
+    // DecoderGuard::decodePng, a JPEG by JUCE), or a null image when the entry is missing, has 4
+    // bytes or fewer, is not an image, or is one that DecoderGuard keeps from the decoders
+    // (damaged or oversized). The bytes are released afterwards.
     juce::Image loadImage (const char* name);
 
     // A font (default height) on the typeface held by the entry; the default font when the entry
-    // is missing or is not a font file (see DecoderGuard). The bytes stay cached for later calls.
+    // is missing or is not a font file. The bytes stay cached, and the typeface is made once:
+    // later calls give fonts on the same typeface. It reads its glyphs from the cached bytes
+    // itself (OutlineTypeface), so making it never has JUCE look through the machine's fonts.
     juce::Font loadFont (const char* name);
 
     const juce::String& getArchivePath() const noexcept  { return archivePath; }
@@ -81,6 +87,7 @@ private:
     int64_t entryCount = 0;
     int64_t fileLength = 0;                   // at opening; bounds every read and allocation
     juce::HashMap<juce::String, AssetBlock> cache;
+    juce::HashMap<juce::String, juce::Typeface::Ptr> typefaces;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HBAssetManager)
 };

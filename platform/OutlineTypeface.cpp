@@ -6,19 +6,53 @@
 #include FT_FREETYPE_H
 
 #include <limits>
+#include <mutex>
 
-// The FreeType library and face a typeface reads from, with the font bytes a face in memory
-// needs for as long as it lives. Each typeface has a library of its own, so typefaces used on
-// different threads share no FreeType state.
+namespace
+{
+    // One FreeType library for every typeface of the process, while any lives. FreeType lets
+    // different faces of one library be used on different threads at once, but wants the making
+    // and the freeing of faces to happen one at a time: `lock` sees to that.
+    struct SharedLibrary
+    {
+        ~SharedLibrary()  { FT_Done_FreeType (library); }
+
+        FT_Library library = nullptr;
+        std::mutex lock;
+
+        static std::shared_ptr<SharedLibrary> get()
+        {
+            static std::mutex creation;
+            static std::weak_ptr<SharedLibrary> current;
+            const std::lock_guard<std::mutex> guard (creation);
+
+            if (auto existing = current.lock())
+                return existing;
+
+            FT_Library library = nullptr;
+
+            if (FT_Init_FreeType (&library) != 0)
+                return nullptr;
+
+            auto created = std::make_shared<SharedLibrary>();
+            created->library = library;
+            current = created;
+            return created;
+        }
+    };
+}
+
+// The face a typeface reads from, the library it belongs to, and the font bytes a face in memory
+// needs for as long as it lives (held by `bytes`, or by whoever made them to stay).
 struct OutlineTypeface::Face
 {
     ~Face()
     {
         if (face != nullptr)
+        {
+            const std::lock_guard<std::mutex> guard (library->lock);
             FT_Done_Face (face);
-
-        if (library != nullptr)
-            FT_Done_FreeType (library);
+        }
     }
 
     // Opens the face through `open` (given the library); false when there is none, or when it has
@@ -26,16 +60,19 @@ struct OutlineTypeface::Face
     template <typename Open>
     bool open (Open&& openFace)
     {
-        if (FT_Init_FreeType (&library) != 0)
-        {
-            library = nullptr;
-            return false;
-        }
+        library = SharedLibrary::get();
 
-        if (openFace (library, &face) != 0)
-        {
-            face = nullptr;
+        if (library == nullptr)
             return false;
+
+        {
+            const std::lock_guard<std::mutex> guard (library->lock);
+
+            if (openFace (library->library, &face) != 0)
+            {
+                face = nullptr;
+                return false;
+            }
         }
 
         if (FT_Select_Charmap (face, FT_ENCODING_UNICODE) != 0)
@@ -50,11 +87,28 @@ struct OutlineTypeface::Face
         return face->ascender - face->descender != 0;
     }
 
+    // A face on `size` bytes at `data`, which stay while `keep` is held.
+    static std::unique_ptr<Face> inMemory (const void* data, size_t size, std::shared_ptr<const void> keep)
+    {
+        if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<FT_Long>::max())
+            return {};
+
+        auto result = std::make_unique<Face>();
+        result->bytes = std::move (keep);
+
+        const auto opened = result->open ([&] (FT_Library library, FT_Face* face)
+        {
+            return FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, face);
+        });
+
+        return opened ? std::move (result) : nullptr;
+    }
+
     float unitsPerHeight() const noexcept  { return (float) (face->ascender - face->descender); }
 
-    FT_Library library = nullptr;
+    std::shared_ptr<SharedLibrary> library;
     FT_Face face = nullptr;
-    juce::MemoryBlock bytes;
+    std::shared_ptr<const void> bytes;
 };
 
 namespace
@@ -146,18 +200,26 @@ OutlineTypeface::~OutlineTypeface() = default;
 
 juce::Typeface::Ptr OutlineTypeface::fromMemory (const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<FT_Long>::max())
+    if (data == nullptr || size == 0)
         return nullptr;
 
-    auto face = std::make_unique<Face>();
-    face->bytes.append (data, size);
+    auto copy = std::make_shared<juce::MemoryBlock> (data, size);
+    return onFace (Face::inMemory (copy->getData(), copy->getSize(), copy));
+}
 
-    const auto opened = face->open ([&bytes = face->bytes] (FT_Library library, FT_Face* result)
-    {
-        return FT_New_Memory_Face (library, static_cast<const FT_Byte*> (bytes.getData()), (FT_Long) bytes.getSize(), 0, result);
-    });
+juce::Typeface::Ptr OutlineTypeface::fromSharedMemory (std::shared_ptr<const void> owner, const void* data, size_t size)
+{
+    return onFace (Face::inMemory (data, size, std::move (owner)));
+}
 
-    if (! opened)
+juce::Typeface::Ptr OutlineTypeface::fromPermanentMemory (const void* data, size_t size)
+{
+    return onFace (Face::inMemory (data, size, {}));
+}
+
+juce::Typeface::Ptr OutlineTypeface::onFace (std::unique_ptr<Face> face)
+{
+    if (face == nullptr)
         return nullptr;
 
     const juce::String family (face->face->family_name), faceStyle (face->face->style_name);
@@ -225,6 +287,16 @@ bool OutlineTypeface::loadGlyphIfPossible (juce::juce_wchar)  { return false; }
 juce::Typeface::Ptr OutlineTypeface::fromMemory (const void* data, size_t size)
 {
     return data != nullptr && size > 0 ? juce::Typeface::createSystemTypefaceFor (data, size) : nullptr;
+}
+
+juce::Typeface::Ptr OutlineTypeface::fromSharedMemory (std::shared_ptr<const void>, const void* data, size_t size)
+{
+    return fromMemory (data, size);
+}
+
+juce::Typeface::Ptr OutlineTypeface::fromPermanentMemory (const void* data, size_t size)
+{
+    return fromMemory (data, size);
 }
 
 juce::Typeface::Ptr OutlineTypeface::fromFile (const juce::File&, int, const juce::String&, const juce::String&)

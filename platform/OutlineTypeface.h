@@ -20,7 +20,9 @@
 // loaded on first use (a character the face has no glyph for gets the face's missing-glyph
 // outline, as with JUCE's typeface).
 //
-// Off Linux, fromMemory gives JUCE's own typeface and fromFile nothing.
+// All typefaces share one FreeType library (made when the first is, freed with the last).
+//
+// Off Linux, the typefaces from memory are JUCE's own typefaces, and fromFile gives nothing.
 //
 // Like every JUCE typeface, one instance is not made to be used from several threads at once.
 class OutlineTypeface : public juce::CustomTypeface
@@ -29,6 +31,12 @@ public:
     // A typeface on a copy of `size` font bytes: the first face, named and styled as the face
     // itself says. Null when FreeType cannot open the bytes as a face with a character map.
     static juce::Typeface::Ptr fromMemory (const void* data, size_t size);
+
+    // The same on the bytes themselves, which stay as long as the typeface holds `owner`.
+    static juce::Typeface::Ptr fromSharedMemory (std::shared_ptr<const void> owner, const void* data, size_t size);
+
+    // The same on bytes that stay for as long as the program runs (compiled into it).
+    static juce::Typeface::Ptr fromPermanentMemory (const void* data, size_t size);
 
     // A typeface on face `faceIndex` of the font file, under the given name and style (JUCE names
     // a system typeface after the font it was asked for). Null when FreeType cannot open it.
@@ -41,6 +49,8 @@ public:
 
 private:
     struct Face;
+
+    static juce::Typeface::Ptr onFace (std::unique_ptr<Face>);
 
     OutlineTypeface (std::unique_ptr<Face>, const juce::String& typefaceName, const juce::String& typefaceStyle);
 

@@ -21,10 +21,11 @@ namespace
         return {};
     }
 
-    // A typeface that never has JUCE look through the machine's fonts (see OutlineTypeface).
+    // A typeface on font bytes compiled into the program, which never has JUCE look through the
+    // machine's fonts (see OutlineTypeface).
     juce::Typeface::Ptr resourceTypeface (const char* data, int size)
     {
-        return OutlineTypeface::fromMemory (data, (size_t) size);
+        return OutlineTypeface::fromPermanentMemory (data, (size_t) size);
     }
 
     void setButton (PMSimpleButton& button, const char* normal, const char* down, const char* disabled,
