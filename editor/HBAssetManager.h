@@ -3,7 +3,11 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <future>
+#include <initializer_list>
 #include <memory>
+#include <thread>
+#include <vector>
 
 // Images and fonts of the editor, read by entry name from the asset archive "Assets.hba"
 // (layout in editor/AssetArchiveFormat.h) that is installed once per machine in the folder
@@ -47,6 +51,12 @@ public:
     // index. An empty path, or a file that cannot be opened or is not a whole archive, gives an
     // empty manager.
     explicit HBAssetManager (const juce::String& archivePath);
+
+    // The same, and starts decoding the PNG entries `imagesToDecodeAhead` at once, on a thread of
+    // their own, while the caller goes on with other work: their bytes are read now, and
+    // loadImage of one of them waits for its picture if it is not ready yet.
+    HBAssetManager (const juce::String& archivePath, std::initializer_list<const char*> imagesToDecodeAhead);
+
     ~HBAssetManager();
 
     // The bytes of the entry `name` (a NUL-terminated byte string, compared exactly), with their
@@ -63,6 +73,11 @@ public:
     // DecoderGuard::decodePng, a JPEG by JUCE), or a null image when the entry is missing, has 4
     // bytes or fewer, is not an image, or is one that DecoderGuard keeps from the decoders
     // (damaged or oversized). The bytes are released afterwards.
+    //
+    // Decoded pictures are kept for the life of the process, by their bytes: any manager that
+    // reads the same bytes again (another editor, a later one) gets the same picture without
+    // decoding it (a few megabytes for all of the editor's artwork). Pictures are shared, so
+    // nobody may draw into one.
     juce::Image loadImage (const char* name);
 
     // A font (default height) on the typeface held by the entry; the default font when the entry
@@ -77,9 +92,12 @@ public:
     bool isOpen() const noexcept  { return index != nullptr; }
 
 private:
+    struct AheadDecode;
+
     void open();
     void close();
     bool findEntry (const char* name, size_t nameLength, int32_t& offset, int32_t& size) const;
+    void decodeAhead (std::initializer_list<const char*> names);
 
     juce::String archivePath;
     std::unique_ptr<juce::FileInputStream> inputStream;
@@ -88,6 +106,8 @@ private:
     int64_t fileLength = 0;                   // at opening; bounds every read and allocation
     juce::HashMap<juce::String, AssetBlock> cache;
     juce::HashMap<juce::String, juce::Typeface::Ptr> typefaces;
+    std::vector<std::unique_ptr<AheadDecode>> ahead;   // by entry; each holds its bytes and its picture to come
+    std::thread aheadThread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HBAssetManager)
 };

@@ -60,7 +60,9 @@ namespace
 
 ToviAudioProcessorEditor::ToviAudioProcessorEditor (ToviAudioProcessor& p)
     : AudioProcessorEditor (p),
-      assets (HBAssetManager::locateArchive()),
+      // The two largest pictures decode on a thread of their own while the rest is built (the
+      // centre picture is the first one needed).
+      assets (HBAssetManager::locateArchive(), { "brovett.png", "background.png" }),
       processor (&p),
       presetController (*this, p.presetLibrary, presetBarStyle (assets))
 {
