@@ -466,7 +466,15 @@ void ToviAudioProcessorEditor::parameterContextMenuRequested (HBParameterCompone
     // The host's items in a menu of this editor's own, at the pointer: the same in every host
     // (the menu's items call back into the host, which owns what they do).
     auto menu = hostMenu->getEquivalentPopupMenu();
+    menu.setLookAndFeel (&menuLook);
 
     if (menu.getNumItems() > 0)
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (c).withMousePosition());
+}
+
+//==============================================================================
+juce::Font ToviAudioProcessorEditor::LAF::getPopupMenuFont()
+{
+    // JUCE's menu font is a plain font of height 17.
+    return DefaultTypeface::sansSerif().withHeight (17.0f);
 }

@@ -148,6 +148,18 @@ public:
     // Draws the cached background at the window's pixel size (resampled once per size).
     HBBackgroundPainter backgroundPainter;
 
+    // The look of the host's parameter menus that the editor shows: JUCE's own, with the menu
+    // font on the typeface JUCE would take for it, located without JUCE's look through every
+    // font file of the machine (DefaultTypeface). The same picture, without that cost at the
+    // first right-click.
+    class LAF : public juce::LookAndFeel_V4
+    {
+    public:
+        juce::Font getPopupMenuFont() override;
+    };
+
+    LAF menuLook;
+
 private:
     juce::AudioProcessorParameter* parameterAt (int index) const;
 

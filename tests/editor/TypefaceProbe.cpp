@@ -7,16 +7,23 @@
 //                                    the typeface the editor draws its version text in ("ours")
 //                                    and of JUCE's own default typeface ("juce")
 //   tovi_typeface_probe open-editor  a processor and its editor, painted once ("painted W x H")
+//   tovi_typeface_probe host-menu    the same in a window on the display, then the host's menu
+//                                    for a knob's parameter, shown and painted ("menu W x H")
 //
 // The product's data folders come from the environment (XDG_DATA_DIRS, XDG_DATA_HOME).
 
 #include "editor/ToviAudioProcessorEditor.h"
 #include "engine/ToviAudioProcessor.h"
 #include "platform/DefaultTypeface.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <iostream>
+#include <thread>
+
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 namespace
 {
@@ -88,11 +95,80 @@ namespace
         std::cout << "painted " << picture.getWidth() << " x " << picture.getHeight() << std::endl;
         return 0;
     }
+
+    // A host's menu for a parameter, with two items.
+    struct HostMenu : juce::HostProvidedContextMenu
+    {
+        juce::PopupMenu getEquivalentPopupMenu() const override
+        {
+            juce::PopupMenu menu;
+            menu.addItem (1, "Automate");
+            menu.addItem (2, "MIDI Learn");
+            return menu;
+        }
+
+        void showNativeMenu (juce::Point<int>) const override {}
+    };
+
+    struct HostContext : juce::AudioProcessorEditorHostContext
+    {
+        std::unique_ptr<juce::HostProvidedContextMenu> getContextMenuForParameter (const juce::AudioProcessorParameter*) const override
+        {
+            return std::make_unique<HostMenu>();
+        }
+    };
+
+    int showHostMenu()
+    {
+        ToviAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        auto& tovi = dynamic_cast<ToviAudioProcessorEditor&> (*editor);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        HostContext host;
+        editor->setHostContext (&host);
+        tovi.parameterContextMenuRequested (&tovi.sizeKnob, 2);
+
+        // The menu is a window of its own; it is painted here as its window would paint it.
+        juce::Component* menu = nullptr;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+        while (menu == nullptr && std::chrono::steady_clock::now() < deadline)
+        {
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                if (auto* c = juce::Desktop::getInstance().getComponent (i); c != editor.get() && c->isShowing())
+                    menu = c;
+        }
+
+        if (menu == nullptr)
+            return 1;
+
+        const auto picture = menu->createComponentSnapshot (menu->getLocalBounds());
+        std::cout << "menu " << picture.getWidth() << " x " << picture.getHeight() << std::endl;
+        juce::PopupMenu::dismissAllActiveMenus();
+        editor->setHostContext (nullptr);
+        return 0;
+    }
 }
 
 int main (int argc, char** argv)
 {
     const juce::String mode (argc >= 2 ? argv[1] : "");
+
+    if (mode == "host-menu")
+    {
+        const VirtualDisplay display;
+        if (! display.isAvailable())
+            return 1;
+
+        const juce::ScopedJuceInitialiser_GUI juce;
+        return showHostMenu();
+    }
+
     const juce::ScopedJuceInitialiser_GUI juce;
 
     if (mode == "default")
@@ -101,6 +177,6 @@ int main (int argc, char** argv)
     if (mode == "open-editor")
         return openEditor();
 
-    std::cerr << "usage: tovi_typeface_probe default|open-editor" << std::endl;
+    std::cerr << "usage: tovi_typeface_probe default|open-editor|host-menu" << std::endl;
     return 2;
 }

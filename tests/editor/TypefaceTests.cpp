@@ -4,10 +4,11 @@
 //    bytes: glyph outlines, advances, kerning, metrics, pixels.
 //  - The located default typeface is the one JUCE draws a plain font in, for settings of fonts
 //    installed in a private font folder (each in a fresh process, where JUCE makes its choice).
-//  - Opening the editor reads none of the machine's other font files, which JUCE's own default
-//    typeface reads every one of.
+//  - Opening the editor, and showing the host's menu for a parameter, reads none of the machine's
+//    other font files, which JUCE's own default typeface reads every one of.
 
 #include "AssetTestPaths.h"
+#include "editor/ToviAudioProcessorEditor.h"
 #include "platform/OutlineTypeface.h"
 #include "tests/support/FontFolders.h"
 #include "tests/support/ProcessRun.h"
@@ -124,6 +125,31 @@ TEST (OutlineTypeface, RefusesBytesThatAreNoFont)
     EXPECT_TRUE (OutlineTypeface::fromMemory (roboto.getData(), 200) == nullptr);
 
     EXPECT_TRUE (OutlineTypeface::fromFile (juce::File ("/nonexistent/font.ttf"), 0, "Font", "Regular") == nullptr);
+}
+
+TEST (DefaultTypeface, TheEditorsMenuLookDrawsMenusAsJucesOwnLook)
+{
+    ToviAudioProcessorEditor::LAF editors;
+    juce::LookAndFeel_V4 juces;
+
+    const auto draw = [] (juce::LookAndFeel& look, const juce::String& text, bool highlighted)
+    {
+        int width = 0, height = 0;
+        look.getIdealPopupMenuItemSize (text, false, -1, width, height);
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
+        juce::Graphics g (image);
+        look.drawPopupMenuBackground (g, image.getWidth(), image.getHeight());
+        look.drawPopupMenuItem (g, image.getBounds(), false, true, highlighted, false, false, text, "Ctrl+A", nullptr, nullptr);
+        return image;
+    };
+
+    for (const auto* text : { "Automate", "MIDI Learn", "Edit Automation of Size...", "" })
+        for (const auto highlighted : { false, true })
+        {
+            const auto expected = draw (juces, text, highlighted), actual = draw (editors, text, highlighted);
+            ASSERT_EQ (expected.getBounds(), actual.getBounds()) << text;
+            EXPECT_TRUE (samePixels (expected, actual)) << text << (highlighted ? ", highlighted" : "");
+        }
 }
 
 //==============================================================================
@@ -252,13 +278,13 @@ TEST (DefaultTypeface, IsTheTypefaceJuceDrawsAPlainFontIn)
     }
 }
 
-TEST (DefaultTypeface, OpeningTheEditorReadsNoneOfTheOtherFontFiles)
+TEST (DefaultTypeface, NeitherTheEditorNorTheHostsMenuReadsTheOtherFontFiles)
 {
     // The built archive where the editor finds it (the private machine data folder).
     const auto machineData = juce::File (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
     const auto archive = machineData.getChildFile ("Hollbrink/Tovi/appdata/Assets.hba");
     archive.getParentDirectory().createDirectory();
-    ASSERT_TRUE (juce::File (AssetTestPaths::buildFolder).getChildFile ("assets/Assets.hba").copyFileTo (archive));
+    ASSERT_TRUE (archive.existsAsFile() || juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
 
     // Twenty more fonts of a family that is not JUCE's default, described by the font cache as
     // on any desktop.
@@ -271,7 +297,7 @@ TEST (DefaultTypeface, OpeningTheEditorReadsNoneOfTheOtherFontFiles)
 
     fonts.cache();
 
-    // Counts the font files opened in the folder while a probe runs.
+    // The font files opened in the folder while a probe runs.
     const auto fontFilesOpenedBy = [&] (const char* mode)
     {
         const int watcher = inotify_init1 (IN_NONBLOCK);
@@ -279,7 +305,7 @@ TEST (DefaultTypeface, OpeningTheEditorReadsNoneOfTheOtherFontFiles)
         EXPECT_GE (inotify_add_watch (watcher, fonts.fonts.getFullPathName().toRawUTF8(), IN_OPEN), 0);
 
         const auto run = runProcess ({ TOVI_TYPEFACE_PROBE, mode });
-        EXPECT_EQ (0, run.exitCode) << run.output;
+        EXPECT_EQ (0, run.exitCode) << mode << ": " << run.output;
 
         // The probe has ended: every event is queued.
         juce::StringArray opened;
@@ -300,8 +326,11 @@ TEST (DefaultTypeface, OpeningTheEditorReadsNoneOfTheOtherFontFiles)
         return opened;
     };
 
-    const auto byEditor = fontFilesOpenedBy ("open-editor");
-    EXPECT_TRUE (byEditor.isEmpty()) << byEditor.joinIntoString (", ");
+    for (const auto* mode : { "open-editor", "host-menu" })
+    {
+        const auto opened = fontFilesOpenedBy (mode);
+        EXPECT_TRUE (opened.isEmpty()) << mode << ": " << opened.joinIntoString (", ");
+    }
 
     // JUCE's own default typeface opens every one of them.
     EXPECT_EQ (extraFonts, fontFilesOpenedBy ("default").size());
