@@ -545,17 +545,35 @@ std::optional<DefaultTypeface::Location> DefaultTypeface::locateSansSerif()
    #endif
 }
 
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+    // The located typeface, made once and kept until JUCE shuts down (with the glyphs it has
+    // loaded, which JUCE counts as its own objects).
+    class LocatedTypeface : private juce::DeletedAtShutdown
+    {
+    public:
+        LocatedTypeface()
+        {
+            if (const auto location = DefaultTypeface::locateSansSerif())
+                typeface = OutlineTypeface::fromFile (location->file, location->faceIndex, location->name, location->style);
+        }
+
+        ~LocatedTypeface() override  { clearSingletonInstance(); }
+
+        juce::Typeface::Ptr typeface;
+
+        JUCE_DECLARE_SINGLETON (LocatedTypeface, false)
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (LocatedTypeface)
+}
+#endif
+
 juce::Font DefaultTypeface::sansSerif()
 {
    #if JUCE_LINUX || JUCE_BSD
-    static const juce::Typeface::Ptr typeface = []
-    {
-        const auto location = locateSansSerif();
-        return location.has_value() ? OutlineTypeface::fromFile (location->file, location->faceIndex, location->name, location->style)
-                                    : nullptr;
-    }();
-
-    if (typeface != nullptr)
+    if (auto typeface = LocatedTypeface::getInstance()->typeface)
         return juce::Font (typeface);
    #endif
 

@@ -36,7 +36,7 @@ namespace DefaultTypeface
     std::optional<Location> locateSansSerif();
 
     // A font (JUCE's default height) on that typeface: the same typeface object for the whole
-    // process, located once. juce::Font() when it cannot be located, or off Linux, where JUCE
-    // asks the system and is quick anyway.
+    // process, located once and kept until JUCE shuts down. juce::Font() when it cannot be
+    // located, or off Linux, where JUCE asks the system and is quick anyway.
     juce::Font sansSerif();
 }
