@@ -2,6 +2,7 @@
 
 #include "editor/HBAssetManager.h"
 #include "editor/HBWindowZoom.h"
+#include "platform/DefaultTypeface.h"
 #include "presets/browser/PresetManagerController.h"
 #include "widgets/HBBackground.h"
 #include "widgets/HBBackgroundPainter.h"
@@ -128,6 +129,9 @@ public:
 
     // The version drawn beside the logo.
     static constexpr const char* versionText = "v1.0.2";
+
+    // The version text's typeface, located on a thread of its own while the editor is built.
+    DefaultTypeface::LocateAhead versionTypeface;
 
     HBWindowZoom zoom;
     HBAssetManager assets;

@@ -14,6 +14,7 @@
  #include <iterator>
  #include <map>
  #include <memory>
+ #include <mutex>
  #include <tuple>
  #include <vector>
 #endif
@@ -549,33 +550,65 @@ std::optional<DefaultTypeface::Location> DefaultTypeface::locateSansSerif()
 namespace
 {
     // The located typeface, made once and kept until JUCE shuts down (with the glyphs it has
-    // loaded, which JUCE counts as its own objects).
+    // loaded, which JUCE counts as its own objects). Made on whichever thread asks first; a
+    // second thread asking meanwhile waits for it.
     class LocatedTypeface : private juce::DeletedAtShutdown
     {
     public:
+        static juce::Typeface::Ptr get()
+        {
+            const std::lock_guard<std::mutex> guard (lock());
+
+            if (current == nullptr)
+                current = new LocatedTypeface();
+
+            return current->typeface;
+        }
+
+        ~LocatedTypeface() override
+        {
+            const std::lock_guard<std::mutex> guard (lock());
+            current = nullptr;
+        }
+
+    private:
         LocatedTypeface()
         {
             if (const auto location = DefaultTypeface::locateSansSerif())
                 typeface = OutlineTypeface::fromFile (location->file, location->faceIndex, location->name, location->style);
         }
 
-        ~LocatedTypeface() override  { clearSingletonInstance(); }
+        static std::mutex& lock()
+        {
+            static std::mutex m;
+            return m;
+        }
 
+        static inline LocatedTypeface* current = nullptr;
         juce::Typeface::Ptr typeface;
-
-        JUCE_DECLARE_SINGLETON (LocatedTypeface, false)
     };
-
-    JUCE_IMPLEMENT_SINGLETON (LocatedTypeface)
 }
 #endif
 
 juce::Font DefaultTypeface::sansSerif()
 {
    #if JUCE_LINUX || JUCE_BSD
-    if (auto typeface = LocatedTypeface::getInstance()->typeface)
+    if (auto typeface = LocatedTypeface::get())
         return juce::Font (typeface);
    #endif
 
     return {};
+}
+
+DefaultTypeface::LocateAhead::LocateAhead()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    thread = std::thread ([] { LocatedTypeface::get(); });
+   #endif
+}
+
+DefaultTypeface::LocateAhead::~LocateAhead()
+{
+    if (thread.joinable())
+        thread.join();
 }

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
+#include <thread>
 
 // The typeface JUCE draws a plain juce::Font in (its default sans-serif), found without JUCE's
 // look through every font file of the machine.
@@ -39,4 +40,18 @@ namespace DefaultTypeface
     // process, located once and kept until JUCE shuts down. juce::Font() when it cannot be
     // located, or off Linux, where JUCE asks the system and is quick anyway.
     juce::Font sansSerif();
+
+    // Locates the typeface on a thread of its own while it lives (and waits for that thread when
+    // it goes), so that the first sansSerif() finds it ready, or waits only for the rest.
+    class LocateAhead
+    {
+    public:
+        LocateAhead();
+        ~LocateAhead();
+
+    private:
+        std::thread thread;
+
+        JUCE_DECLARE_NON_COPYABLE (LocateAhead)
+    };
 }
