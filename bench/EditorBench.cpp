@@ -3,16 +3,20 @@
 //
 //   editorOpen/freshProcess   createEditor to the first painted frame of its window, in a process
 //                             that never opened one before (each iteration runs this program
-//                             again with --open-once): the images decoded, the fonts set up; with
-//                             the system's fonts, and with 1000 font files more (JUCE looks
-//                             through all of them at the first use of any font)
+//                             again with --open-once): the images decoded, the fonts set up. With
+//                             the system's fonts, and with 1000 font files more in the user's font
+//                             folder ($XDG_DATA_HOME/fonts, read by JUCE and by fontconfig alike),
+//                             described by fontconfig's cache as a desktop's are, or not (a font
+//                             installer that never ran fc-cache). Counters: the process's CPU time
+//                             in the open (the wall time of a busy machine is mostly waiting) and
+//                             how many of the extra font files the open read (JUCE's own default
+//                             typeface reads every font file of the machine)
 //   editorOpen/again          the same in a process that has opened editors before
 //   versionText/<font>        drawing "v1.0.2" at height 12 in a fresh process whose editor fonts
-//                             (the archive's) are already in use, with JUCE's default typeface
-//                             and with the archive's Roboto: what the default typeface adds to
-//                             the first paint. (JUCE on Linux looks through every system font
-//                             folder at the first use of any font, the archive's included, so
-//                             that look is part of editorOpen either way.)
+//                             (the archive's) are already in use: with the typeface the editor
+//                             locates for JUCE's default (what the editor does), with JUCE's own
+//                             default typeface (which first reads every font file), and with the
+//                             archive's Roboto
 //   editorFrame/zoom:Z        one poll with moving levels and correlation and the repaint it
 //                             causes, painted as the window's peer does, without the X server
 //   runningEditor/zoom:Z      10 s of real polls while an audio thread plays music through the
@@ -26,6 +30,8 @@
 #include "bench/MusicLevels.h"
 #include "editor/ToviAudioProcessorEditor.h"
 #include "engine/ToviAudioProcessor.h"
+#include "platform/DefaultTypeface.h"
+#include "tests/support/FontFolders.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <benchmark/benchmark.h>
@@ -37,8 +43,13 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <set>
+#include <string>
 #include <thread>
 #include <time.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
@@ -163,8 +174,14 @@ namespace
         return painted ? elapsed : -1.0;
     }
 
-    // What the fresh processes report on their standard output: a number of milliseconds.
-    double runFreshProcess (const juce::StringArray& arguments)
+    // What a fresh process reports on its standard output: milliseconds of wall time, then of the
+    // process's CPU time.
+    struct FreshProcessTimes
+    {
+        double wallMs = -1.0, cpuMs = -1.0;
+    };
+
+    FreshProcessTimes runFreshProcess (const juce::StringArray& arguments)
     {
         juce::StringArray command;
         command.add (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName());
@@ -172,52 +189,131 @@ namespace
 
         juce::ChildProcess child;
         if (! child.start (command))
-            return -1.0;
+            return {};
 
-        const auto output = child.readAllProcessOutput();
+        const auto output = juce::StringArray::fromTokens (child.readAllProcessOutput().trim(), " \n", "");
         child.waitForProcessToFinish (10000);
-        return output.trim().isEmpty() ? -1.0 : output.trim().getDoubleValue();
+
+        if (output.size() < 2)
+            return {};
+
+        return { output[0].getDoubleValue(), output[1].getDoubleValue() };
     }
 
-    // A folder of `count` font files (links to the system's own, under new names), for a machine
-    // with as many fonts as a desktop installation has.
+    // The user's font folder of the private data folders ($XDG_DATA_HOME/fonts), filled with
+    // `count` font files: hard links to (else copies of) the system's own font files, in turn,
+    // under new names, as a desktop with a large font collection has them. With `cached`,
+    // fontconfig's cache describes them (in a private cache home that the fresh processes are
+    // pointed at; the system's caches are not written).
     struct ManyFonts
     {
-        explicit ManyFonts (int count)
+        ManyFonts (int count, bool cached)
         {
             folder.createDirectory();
+            cacheHome.createDirectory();
             juce::Array<juce::File> system;
             for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/usr/share/fonts"), true, "*.ttf;*.otf"))
-                system.add (entry.getFile());
+                system.add (entry.getFile().getLinkedTarget());
 
             for (int i = 0; i < count && ! system.isEmpty(); ++i)
-                system[i % system.size()].createSymbolicLink (folder.getChildFile ("font" + juce::String (i) + "." + system[i % system.size()].getFileExtension().substring (1)), true);
+            {
+                const auto& source = system.getReference (i % system.size());
+                const auto copy = folder.getChildFile ("font" + juce::String (i) + source.getFileExtension());
+
+                if (::link (source.getFullPathName().toRawUTF8(), copy.getFullPathName().toRawUTF8()) != 0)
+                    source.copyFileTo (copy);
+            }
+
+            juce::String output;
+            if (cached && ! FontFolders::cacheFolder (folder, cacheHome, output))
+                std::cerr << "fc-cache failed: " << output << std::endl;
+
+            setenv ("XDG_CACHE_HOME", cacheHome.getFullPathName().toRawUTF8(), 1);
         }
 
-        ~ManyFonts()  { folder.deleteRecursively(); }
+        ~ManyFonts()
+        {
+            unsetenv ("XDG_CACHE_HOME");
+            folder.deleteRecursively();
+            cacheHome.deleteRecursively();
+        }
 
-        const juce::File folder = juce::File::createTempFile ("tovi-fonts");
+        const juce::File folder { juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("fonts") };
+        const juce::File cacheHome { juce::File::createTempFile ("tovi-font-cache") };
     };
 
-    void editorOpenFreshProcess (benchmark::State& state)
+    // Counts the files opened in a folder (not below it) while it lives.
+    class FileOpenCounter
     {
-        // JUCE looks through these folders instead of the system's list when the variable is set.
-        std::unique_ptr<ManyFonts> fonts;
-        if (state.range (0) > 0)
+    public:
+        explicit FileOpenCounter (const juce::File& folder)
+            : watcher (inotify_init1 (IN_NONBLOCK))
         {
-            fonts = std::make_unique<ManyFonts> ((int) state.range (0));
-            setenv ("JUCE_FONT_PATH", ("/usr/share/fonts;" + fonts->folder.getFullPathName()).toRawUTF8(), 1);
+            if (watcher >= 0)
+                inotify_add_watch (watcher, folder.getFullPathName().toRawUTF8(), IN_OPEN);
         }
+
+        ~FileOpenCounter()
+        {
+            if (watcher >= 0)
+                close (watcher);
+        }
+
+        // The distinct files opened since the last call.
+        int take()
+        {
+            std::set<std::string> names;
+            alignas (inotify_event) char buffer[65536];
+
+            for (ssize_t length; watcher >= 0 && (length = read (watcher, buffer, sizeof (buffer))) > 0;)
+            {
+                for (ssize_t at = 0; at < length;)
+                {
+                    const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
+                    if (event->len > 0)
+                        names.insert (event->name);
+                    at += (ssize_t) (sizeof (inotify_event) + event->len);
+                }
+            }
+
+            return (int) names.size();
+        }
+
+    private:
+        const int watcher;
+    };
+
+    // Times fresh processes run with `arguments`: their wall time as the iteration time, their CPU
+    // time and the extra font files they opened as counters.
+    void timeFreshProcesses (benchmark::State& state, const juce::StringArray& arguments, const ManyFonts* fonts)
+    {
+        std::unique_ptr<FileOpenCounter> opens;
+        if (fonts != nullptr)
+            opens = std::make_unique<FileOpenCounter> (fonts->folder);
+
+        double cpuMs = 0.0, fontFilesOpened = 0.0;
 
         for (auto _ : state)
         {
-            const auto ms = runFreshProcess ({ "--open-once" });
-            if (ms < 0.0)
-                state.SkipWithError ("the fresh process did not open an editor");
-            state.SetIterationTime (ms / 1000.0);
+            const auto times = runFreshProcess (arguments);
+            if (times.wallMs < 0.0)
+                state.SkipWithError ("the fresh process failed");
+            state.SetIterationTime (times.wallMs / 1000.0);
+            cpuMs += times.cpuMs;
+            fontFilesOpened += opens != nullptr ? opens->take() : 0;
         }
 
-        unsetenv ("JUCE_FONT_PATH");
+        state.counters["cpu_ms"] = benchmark::Counter (cpuMs, benchmark::Counter::kAvgIterations);
+        state.counters["font_files_read"] = benchmark::Counter (fontFilesOpened, benchmark::Counter::kAvgIterations);
+    }
+
+    void editorOpenFreshProcess (benchmark::State& state)
+    {
+        std::unique_ptr<ManyFonts> fonts;
+        if (state.range (0) > 0)
+            fonts = std::make_unique<ManyFonts> ((int) state.range (0), state.range (1) != 0);
+
+        timeFreshProcesses (state, { "--open-once" }, fonts.get());
     }
 
     void editorOpenAgain (benchmark::State& state)
@@ -231,13 +327,7 @@ namespace
 
     void versionTextFreshProcess (benchmark::State& state, const char* font)
     {
-        for (auto _ : state)
-        {
-            const auto ms = runFreshProcess ({ "--version-text", font });
-            if (ms < 0.0)
-                state.SkipWithError ("the fresh process failed");
-            state.SetIterationTime (ms / 1000.0);
-        }
+        timeFreshProcesses (state, { "--version-text", font }, nullptr);
     }
 
     // Music through the processor on an audio thread, in real time: plucked notes that wander
@@ -443,17 +533,21 @@ namespace
         }
     }
 
-    // --open-once: opens one editor in this fresh process and prints the milliseconds.
+    // --open-once: opens one editor in this fresh process and prints the milliseconds it took, of
+    // wall time and of the process's CPU time.
     int openOnceInThisProcess()
     {
         ToviAudioProcessor processor;
-        std::cout << openEditorOnce (processor) << std::endl;
+        const auto cpuStart = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+        const auto wallMs = openEditorOnce (processor);
+        std::cout << wallMs << " " << (cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - cpuStart) * 1000.0 << std::endl;
         return 0;
     }
 
-    // --version-text default|archive: the drawing of the version text in this fresh process, after
-    // the editor's own fonts (the archive's Overpass and Roboto) are already in use, as they are
-    // when the editor paints its background.
+    // --version-text located|default|archive: the drawing of the version text in this fresh
+    // process, after the editor's own fonts (the archive's Overpass and Roboto) are already in
+    // use, as they are when the editor paints its background: in the typeface the editor locates
+    // for JUCE's default, in JUCE's own default typeface, or in the archive's Roboto.
     int drawVersionTextOnce (const juce::String& font)
     {
         juce::Image image (juce::Image::ARGB, 120, 20, true);
@@ -470,16 +564,18 @@ namespace
         }
 
         const auto start = Clock::now();
-        g.setFont (font == "archive" ? roboto : juce::Font (12.0f));
+        const auto cpuStart = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+        g.setFont (font == "archive" ? roboto : font == "located" ? DefaultTypeface::sansSerif().withHeight (12.0f) : juce::Font (12.0f));
         g.drawText (ToviAudioProcessorEditor::versionText, 0, 0, 120, 14, juce::Justification::centredRight, true);
-        std::cout << millisecondsSince (start) << std::endl;
+        std::cout << millisecondsSince (start) << " " << (cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - cpuStart) * 1000.0 << std::endl;
         return 0;
     }
 }
 
-BENCHMARK (editorOpenFreshProcess)->Name ("editorOpen/freshProcess")->ArgName ("extraFonts")->Arg (0)->Arg (1000)->Iterations (10)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (editorOpenFreshProcess)->Name ("editorOpen/freshProcess")->ArgNames ({ "extraFonts", "fontCache" })->Args ({ 0, 1 })->Args ({ 1000, 1 })->Args ({ 1000, 0 })->Iterations (10)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (editorOpenAgain)->Name ("editorOpen/again")->Iterations (20)->UseManualTime()->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (versionTextFreshProcess, defaultTypeface, "default")->Name ("versionText/defaultTypeface")->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (versionTextFreshProcess, locatedTypeface, "located")->Name ("versionText/locatedDefaultTypeface")->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (versionTextFreshProcess, defaultTypeface, "default")->Name ("versionText/jucesDefaultTypeface")->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (versionTextFreshProcess, archiveRoboto, "archive")->Name ("versionText/archiveRoboto")->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (editorFrame)->ArgName ("zoom")->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (runningEditor)->ArgName ("zoom")->Arg (100)->Arg (200)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);

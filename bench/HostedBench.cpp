@@ -6,12 +6,15 @@
 //   build/bench/tovi_hosted_bench [Google Benchmark options]
 
 #include "bench/FrameCostReporter.h"
+#include "bench/QuietestProcessor.h"
 #include "bench/ReferenceChainBench.h"
 #include "tools/tovi-render/PluginAccess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 
 namespace
@@ -68,6 +71,7 @@ namespace
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         int64_t block = 0;
+        state.counters["processor"] = moveToQuietestProcessor();
 
         for (auto _ : state)
         {
@@ -91,6 +95,10 @@ BENCHMARK_CAPTURE (referenceChain, automation, true);
 
 int main (int argc, char** argv)
 {
+    // No display is needed. With DISPLAY empty JUCE would connect to ":0", which on a shared
+    // machine may be another program's private X server: when that goes, it takes this process
+    // (and its figures) with it.
+    setenv ("DISPLAY", "none", 1);
     const juce::ScopedJuceInitialiser_GUI juce;
     return bench::runBenchmarks (argc, argv);
 }

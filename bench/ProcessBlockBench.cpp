@@ -5,6 +5,7 @@
 // branches on the audio. tovi_hosted_bench measures the same through the built VST3 bundle.
 
 #include "bench/FrameCostReporter.h"
+#include "bench/QuietestProcessor.h"
 #include "bench/ReferenceChainBench.h"
 #include "engine/ToviAudioProcessor.h"
 
@@ -32,6 +33,7 @@ namespace
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         int64_t block = 0;
+        state.counters["processor"] = moveToQuietestProcessor();
 
         for (auto _ : state)
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/AudioFeed.h"
+#include "bench/QuietestProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -18,6 +19,7 @@ namespace bench
         AudioFeed feed (AudioFeed::Kind::noise);
         std::vector<float> left (blockSize), right (blockSize);
         int64_t block = 0;
+        state.counters["processor"] = moveToQuietestProcessor();
 
         for (auto _ : state)
         {

@@ -1,5 +1,7 @@
 #include "editor/DecoderGuard.h"
 
+#include "common/PopulatedImage.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // Debian's JUCE decodes with the system libraries (its juce_core.h sets both to 0); their headers
@@ -26,6 +28,7 @@
  #include <cstdio>
  #include <cstdlib>
  #include <cstring>
+ #include <vector>
 
  #include <png.h>
  #include <jpeglib.h>
@@ -66,6 +69,31 @@ namespace
     [[noreturn]] void pngError (png_structp png, png_const_charp)  { png_longjmp (png, 1); }
     void pngWarning (png_structp, png_const_charp)                  {}
 
+    // JUCE's PNG reader's transformations: 8-bit samples, palettes and small depths expanded, grey
+    // as RGB, transparency as an alpha channel. With `alpha` every pixel gets one (255 where the
+    // image has none); with `blueFirst` the samples come blue, green, red (alpha), the order of
+    // JUCE's pixels in memory on this platform.
+    void setUpPngTransforms (png_structp png, png_infop info, int bitDepth, int colourType, bool alpha, bool blueFirst)
+    {
+        if (bitDepth == 16)
+            png_set_strip_16 (png);
+
+        if (colourType == PNG_COLOR_TYPE_PALETTE || bitDepth < 8)
+            png_set_expand (png);
+
+        if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+            png_set_gray_to_rgb (png);
+
+        if (png_get_valid (png, info, PNG_INFO_tRNS) != 0)
+            png_set_expand (png);
+
+        if (alpha)
+            png_set_add_alpha (png, 0xff, PNG_FILLER_AFTER);
+
+        if (blueFirst)
+            png_set_bgr (png);
+    }
+
     // Reads the image as JUCE's PNG reader does (the same transformations, every row, the chunks
     // after the image), one row at a time.
     bool pngDecodesCleanly (const unsigned char* data, size_t size)
@@ -98,19 +126,7 @@ namespace
 
             if (withinLimits (width, height))
             {
-                if (bitDepth == 16)
-                    png_set_strip_16 (png);
-
-                if (colourType == PNG_COLOR_TYPE_PALETTE || bitDepth < 8)
-                    png_set_expand (png);
-
-                if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
-                    png_set_gray_to_rgb (png);
-
-                if (png_get_valid (png, info, PNG_INFO_tRNS) != 0)
-                    png_set_expand (png);
-
-                png_set_add_alpha (png, 0xff, PNG_FILLER_AFTER);
+                setUpPngTransforms (png, info, bitDepth, colourType, true, false);
 
                 const auto passes = png_set_interlace_handling (png);
                 png_read_update_info (png, info);
@@ -131,6 +147,43 @@ namespace
         std::free (row);
         png_destroy_read_struct (&png, &info, nullptr);
         return clean;
+    }
+
+    // The PNG's header: size, depth, colour type, and whether JUCE's reader gives it an alpha
+    // channel (an alpha channel or a transparency chunk). False for an error or an image beyond
+    // the limits.
+    bool readPngHeader (png_structp png, png_infop info, PngSource& source, png_uint_32& width, png_uint_32& height,
+                        int& bitDepth, int& colourType, bool& alpha)
+    {
+        if (setjmp (png_jmpbuf (png)) != 0)
+            return false;
+
+        png_set_read_fn (png, &source, readPng);
+        png_read_info (png, info);
+        int interlace = 0;
+        png_get_IHDR (png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+
+        png_bytep transparentAlpha = nullptr;
+        png_color_16p transparentColour = nullptr;
+        int transparentCount = 0;
+        png_get_tRNS (png, info, &transparentAlpha, &transparentCount, &transparentColour);
+
+        alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || transparentCount != 0;
+        return withinLimits (width, height);
+    }
+
+    // Every row of the image into `rows`, then the chunks after it. False for any error.
+    bool readPngRows (png_structp png, png_infop info, int bitDepth, int colourType, bool alpha, png_bytepp rows)
+    {
+        if (setjmp (png_jmpbuf (png)) != 0)
+            return false;
+
+        setUpPngTransforms (png, info, bitDepth, colourType, alpha, true);
+        png_set_interlace_handling (png);
+        png_read_update_info (png, info);
+        png_read_image (png, rows);
+        png_read_end (png, info);
+        return true;
     }
 
     //==============================================================================
@@ -247,6 +300,64 @@ namespace DecoderGuard
         return false;
        #else
         return true;
+       #endif
+    }
+
+    juce::Image decodePng ([[maybe_unused]] const void* data, [[maybe_unused]] size_t size)
+    {
+       #if TOVI_CHECK_WITH_SYSTEM_DECODERS && JUCE_LITTLE_ENDIAN && ! JUCE_MAC
+        const auto* bytes = static_cast<const unsigned char*> (data);
+
+        if (data == nullptr || size < 8 || png_sig_cmp (bytes, 0, 8) != 0)
+            return {};
+
+        png_structp png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+
+        if (png == nullptr)
+            return {};
+
+        png_infop info = png_create_info_struct (png);
+        juce::Image image;
+
+        if (info != nullptr)
+        {
+            PngSource source { bytes, size, 0 };
+            png_uint_32 width = 0, height = 0;
+            int bitDepth = 0, colourType = 0;
+            bool alpha = false;
+
+            if (readPngHeader (png, info, source, width, height, bitDepth, colourType, alpha))
+            {
+                // The rows go straight into the image: blue, green, red (alpha), as JUCE's pixels
+                // lie in memory here. Every pixel is written, so the image is not cleared first.
+                auto decoded = PopulatedImage::create (alpha ? juce::Image::ARGB : juce::Image::RGB, (int) width, (int) height, false);
+                decoded.getProperties()->set ("originalImageHadAlpha", decoded.hasAlphaChannel());
+
+                if (decoded.hasAlphaChannel() == alpha)
+                {
+                    const juce::Image::BitmapData pixels (decoded, juce::Image::BitmapData::writeOnly);
+                    std::vector<png_bytep> rows (height);
+
+                    for (png_uint_32 y = 0; y < height; ++y)
+                        rows[y] = pixels.getLinePointer ((int) y);
+
+                    if (readPngRows (png, info, bitDepth, colourType, alpha, rows.data()))
+                    {
+                        if (alpha)
+                            for (int y = 0; y < pixels.height; ++y)
+                                for (auto* pixel = reinterpret_cast<juce::PixelARGB*> (rows[(size_t) y]), * end = pixel + pixels.width; pixel != end; ++pixel)
+                                    pixel->premultiply();
+
+                        image = decoded;
+                    }
+                }
+            }
+        }
+
+        png_destroy_read_struct (&png, info != nullptr ? &info : nullptr, nullptr);
+        return image;
+       #else
+        return canDecodeImage (data, size) ? juce::ImageFileFormat::loadFrom (data, size) : juce::Image();
        #endif
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <cstddef>
 
 // Decides whether bytes from outside the program may be handed to JUCE's image decoders and to
@@ -27,6 +29,13 @@ namespace DecoderGuard
     // True when juce::ImageFileFormat::loadFrom (data, size) can be called safely: the bytes are
     // an image of a format JUCE recognises, within the size limits, that decodes without error.
     bool canDecodeImage (const void* data, size_t size);
+
+    // PNG bytes decoded with the same library and transformations as JUCE's PNG reader, into the
+    // same image JUCE's reader makes of them (format, size, premultiplied pixels), in one pass and
+    // with sound error handling: a null image for anything that is not a whole, undamaged PNG
+    // within the limits above. (canDecodeImage followed by JUCE's reader decodes twice, and
+    // JUCE's reader also goes through a copy of the whole image.)
+    juce::Image decodePng (const void* data, size_t size);
 
     // True when juce::Typeface::createSystemTypefaceFor (data, size) can be called safely: the
     // font library opens the bytes as a font face with a character map.

@@ -2,6 +2,7 @@
 
 #include "editor/AssetArchiveFormat.h"
 #include "editor/DecoderGuard.h"
+#include "platform/OutlineTypeface.h"
 #include "platform/PlatformFolders.h"
 
 #include <unistd.h>
@@ -9,6 +10,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace
 {
@@ -38,6 +42,58 @@ namespace
 
         return juce::String (juce::CharPointer_UTF32 (characters));
     }
+
+    // The eight bytes every PNG file starts with.
+    bool isPng (const void* data, int size)
+    {
+        static constexpr unsigned char signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+        return size >= 8 && std::memcmp (data, signature, sizeof (signature)) == 0;
+    }
+
+    // Every picture decoded in this process, by its bytes (their 64-bit FNV-1a hash and their
+    // count), until JUCE shuts down. Used on the message thread only; the lock is only a guard.
+    class DecodedArtwork : private juce::DeletedAtShutdown
+    {
+    public:
+        ~DecodedArtwork() override  { clearSingletonInstance(); }
+
+        static juce::Image find (const void* data, int size)
+        {
+            auto& self = *getInstance();
+            const std::lock_guard<std::mutex> guard (self.lock);
+            const auto found = self.pictures.find (keyOf (data, size));
+            return found != self.pictures.end() ? found->second : juce::Image();
+        }
+
+        static void remember (const void* data, int size, const juce::Image& picture)
+        {
+            const auto key = keyOf (data, size);
+            auto& self = *getInstance();
+            const std::lock_guard<std::mutex> guard (self.lock);
+            self.pictures[key] = picture;
+        }
+
+        JUCE_DECLARE_SINGLETON (DecodedArtwork, false)
+
+    private:
+        using Key = std::pair<uint64_t, int>;
+
+        static Key keyOf (const void* data, int size)
+        {
+            uint64_t hash = 14695981039346656037ull;
+            const auto* bytes = static_cast<const unsigned char*> (data);
+
+            for (int i = 0; i < size; ++i)
+                hash = (hash ^ bytes[i]) * 1099511628211ull;
+
+            return { hash, size };
+        }
+
+        std::mutex lock;
+        std::map<Key, juce::Image> pictures;
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (DecodedArtwork)
 
     // Reads up to `count` bytes, as many as the stream delivers; returns how many arrived.
     int64_t readUpTo (juce::InputStream& stream, void* destination, int64_t count)
@@ -86,17 +142,36 @@ juce::String HBAssetManager::locateArchiveIn (const juce::File& machineApplicati
     return location.getFullPathName();
 }
 
+// An entry being decoded ahead: its name (cache key), bytes, and the picture to come.
+struct HBAssetManager::AheadDecode
+{
+    juce::String key;
+    std::shared_ptr<char> bytes;
+    int32_t size = 0;
+    std::promise<juce::Image> promise;
+    std::future<juce::Image> picture = promise.get_future();
+};
+
 HBAssetManager::HBAssetManager (const juce::String& path)
     : archivePath (path)
 {
     open();
 }
 
+HBAssetManager::HBAssetManager (const juce::String& path, std::initializer_list<const char*> imagesToDecodeAhead)
+    : archivePath (path)
+{
+    open();
+    decodeAhead (imagesToDecodeAhead);
+}
+
 HBAssetManager::~HBAssetManager()
 {
-    for (juce::HashMap<juce::String, AssetBlock>::Iterator entry (cache); entry.next();)
-        std::free (entry.getValue().data);
+    if (aheadThread.joinable())
+        aheadThread.join();
 
+    ahead.clear();
+    typefaces.clear();
     index.free();
     inputStream.reset();
     cache.clear();
@@ -204,7 +279,8 @@ const void* HBAssetManager::getData (const char* name, int& size)
 
     // Zeroed, so a read cut short by a file that shrank since opening leaves no stale memory. An
     // empty entry still gets a block of its own, so that it reads as present.
-    auto* data = static_cast<char*> (std::calloc (static_cast<size_t> (juce::jmax (entrySize, 1)), 1));
+    std::shared_ptr<char> owner (static_cast<char*> (std::calloc (static_cast<size_t> (juce::jmax (entrySize, 1)), 1)), std::free);
+    auto* data = owner.get();
 
     if (data == nullptr)
         return nullptr;
@@ -212,7 +288,7 @@ const void* HBAssetManager::getData (const char* name, int& size)
     if (inputStream->setPosition (entryOffset))
         readUpTo (*inputStream, data, entrySize);
 
-    cache.set (key, { data, entrySize });
+    cache.set (key, { std::move (owner), data, entrySize });
     size = entrySize;
     return data;
 }
@@ -232,20 +308,92 @@ void HBAssetManager::releaseData (const char* name)
     if (! cache.contains (key))
         return;
 
-    std::free (cache[key].data);
     cache.remove (key);
+    typefaces.remove (key);
+}
+
+void HBAssetManager::decodeAhead (std::initializer_list<const char*> names)
+{
+    for (const auto* name : names)
+    {
+        int size = 0;
+        const auto* data = getData (name, size);
+
+        // Pictures decoded before need no decoding, and what is no PNG is left to loadImage.
+        if (data != nullptr && isPng (data, size) && DecodedArtwork::find (data, size).isNull())
+        {
+            auto job = std::make_unique<AheadDecode>();
+            job->key = keyFor (name, nameLengthOf (name));
+            job->bytes = cache[job->key].owner;
+            job->size = size;
+            ahead.push_back (std::move (job));
+        }
+
+        releaseData (name);
+    }
+
+    if (ahead.empty())
+        return;
+
+    std::vector<AheadDecode*> jobs;
+    for (auto& job : ahead)
+        jobs.push_back (job.get());
+
+    // The decoder has no state shared with anything else, so it may run on any thread.
+    aheadThread = std::thread ([jobs]
+    {
+        for (auto* job : jobs)
+            job->promise.set_value (DecoderGuard::decodePng (job->bytes.get(), static_cast<size_t> (job->size)));
+    });
 }
 
 juce::Image HBAssetManager::loadImage (const char* name)
 {
+    if (name != nullptr && ! ahead.empty())
+    {
+        const auto key = keyFor (name, nameLengthOf (name));
+
+        for (auto it = ahead.begin(); it != ahead.end(); ++it)
+        {
+            if ((*it)->key != key)
+                continue;
+
+            const auto picture = (*it)->picture.get();
+
+            if (picture.isValid())
+                DecodedArtwork::remember ((*it)->bytes.get(), (*it)->size, picture);
+
+            ahead.erase (it);
+
+            if (picture.isValid())
+                return picture;
+
+            break;
+        }
+    }
+
     int size = 0;
     const auto* data = getData (name, size);
     juce::Image image;
 
     // Entries of four bytes or fewer are never handed to the decoders, nor is anything the
-    // platform's decoders could not survive (damaged, cut short or oversized images).
-    if (data != nullptr && size >= 5 && DecoderGuard::canDecodeImage (data, static_cast<size_t> (size)))
-        image = juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+    // platform's decoders could not survive (damaged, cut short or oversized images). A PNG is
+    // decoded once, by the guard's own reader, into the image JUCE's reader would make.
+    if (data != nullptr && size >= 5)
+    {
+        image = DecodedArtwork::find (data, size);
+
+        if (image.isNull())
+        {
+            image = DecoderGuard::decodePng (data, static_cast<size_t> (size));
+
+            if (! image.isValid() && ! isPng (data, size) && DecoderGuard::canDecodeImage (data, static_cast<size_t> (size)))
+                image = juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+
+            if (image.isValid())
+                DecodedArtwork::remember (data, size, image);
+        }
+    }
 
     releaseData (name);
     return image;
@@ -256,12 +404,18 @@ juce::Font HBAssetManager::loadFont (const char* name)
     int size = 0;
     const auto* data = getData (name, size);
 
-    // Bytes that are not a usable font file give the default font, which draws, rather than a font
-    // on a typeface that draws nothing (or that the platform's font code cannot survive).
-    if (data == nullptr || ! DecoderGuard::canCreateTypeface (data, static_cast<size_t> (size)))
+    // Bytes that are not a usable font file (FreeType cannot open them as a face with a character
+    // map) give the default font, which draws, rather than a font on a typeface that draws
+    // nothing.
+    if (data == nullptr)
         return {};
 
-    auto typeface = juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+    const auto key = keyFor (name, nameLengthOf (name));
+
+    if (! typefaces.contains (key))
+        typefaces.set (key, OutlineTypeface::fromSharedMemory (cache[key].owner, data, static_cast<size_t> (size)));
+
+    const auto typeface = typefaces[key];
 
     if (typeface == nullptr || typeface->getName().isEmpty())
         return {};

@@ -3,7 +3,11 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <future>
+#include <initializer_list>
 #include <memory>
+#include <thread>
+#include <vector>
 
 // Images and fonts of the editor, read by entry name from the asset archive "Assets.hba"
 // (layout in editor/AssetArchiveFormat.h) that is installed once per machine in the folder
@@ -22,9 +26,11 @@
 class HBAssetManager
 {
 public:
-    // An entry's bytes as cached by the manager, which owns `data`.
+    // An entry's bytes as cached by the manager: `data`, owned by `owner`. (A typeface made from
+    // font bytes shares the ownership, so it may outlive the manager.)
     struct AssetBlock
     {
+        std::shared_ptr<char> owner;
         char* data = nullptr;
         int32_t size = 0;
     };
@@ -45,6 +51,12 @@ public:
     // index. An empty path, or a file that cannot be opened or is not a whole archive, gives an
     // empty manager.
     explicit HBAssetManager (const juce::String& archivePath);
+
+    // The same, and starts decoding the PNG entries `imagesToDecodeAhead` at once, on a thread of
+    // their own, while the caller goes on with other work: their bytes are read now, and
+    // loadImage of one of them waits for its picture if it is not ready yet.
+    HBAssetManager (const juce::String& archivePath, std::initializer_list<const char*> imagesToDecodeAhead);
+
     ~HBAssetManager();
 
     // The bytes of the entry `name` (a NUL-terminated byte string, compared exactly), with their
@@ -53,16 +65,25 @@ public:
     // without reading the file.
     const void* getData (const char* name, int& size);
 
-    // Frees the cached bytes of `name`. Nothing happens for a name that is not cached.
+    // Frees the cached bytes of `name` (and forgets a typeface made from them; fonts on it keep
+    // it). Nothing happens for a name that is not cached.
     void releaseData (const char* name);
 
-    // The entry decoded by JUCE's image formats (PNG, JPEG, GIF), or a null image when the entry
-    // is missing, has 4 bytes or fewer, is not an image, or is one that DecoderGuard keeps
-    // from the decoders (damaged or oversized). The bytes are released afterwards.
+    // The entry decoded into the image JUCE's image formats make of it (a PNG by
+    // DecoderGuard::decodePng, a JPEG by JUCE), or a null image when the entry is missing, has 4
+    // bytes or fewer, is not an image, or is one that DecoderGuard keeps from the decoders
+    // (damaged or oversized). The bytes are released afterwards.
+    //
+    // Decoded pictures are kept for the life of the process, by their bytes: any manager that
+    // reads the same bytes again (another editor, a later one) gets the same picture without
+    // decoding it (a few megabytes for all of the editor's artwork). Pictures are shared, so
+    // nobody may draw into one.
     juce::Image loadImage (const char* name);
 
     // A font (default height) on the typeface held by the entry; the default font when the entry
-    // is missing or is not a font file (see DecoderGuard). The bytes stay cached for later calls.
+    // is missing or is not a font file. The bytes stay cached, and the typeface is made once:
+    // later calls give fonts on the same typeface. It reads its glyphs from the cached bytes
+    // itself (OutlineTypeface), so making it never has JUCE look through the machine's fonts.
     juce::Font loadFont (const char* name);
 
     const juce::String& getArchivePath() const noexcept  { return archivePath; }
@@ -71,9 +92,12 @@ public:
     bool isOpen() const noexcept  { return index != nullptr; }
 
 private:
+    struct AheadDecode;
+
     void open();
     void close();
     bool findEntry (const char* name, size_t nameLength, int32_t& offset, int32_t& size) const;
+    void decodeAhead (std::initializer_list<const char*> names);
 
     juce::String archivePath;
     std::unique_ptr<juce::FileInputStream> inputStream;
@@ -81,6 +105,9 @@ private:
     int64_t entryCount = 0;
     int64_t fileLength = 0;                   // at opening; bounds every read and allocation
     juce::HashMap<juce::String, AssetBlock> cache;
+    juce::HashMap<juce::String, juce::Typeface::Ptr> typefaces;
+    std::vector<std::unique_ptr<AheadDecode>> ahead;   // by entry; each holds its bytes and its picture to come
+    std::thread aheadThread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HBAssetManager)
 };

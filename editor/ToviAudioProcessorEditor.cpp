@@ -2,6 +2,7 @@
 
 #include "editor/ValueTexts.h"
 #include "engine/ToviAudioProcessor.h"
+#include "platform/DefaultTypeface.h"
 #include "platform/WallClock.h"
 
 #include <cmath>
@@ -59,7 +60,9 @@ namespace
 
 ToviAudioProcessorEditor::ToviAudioProcessorEditor (ToviAudioProcessor& p)
     : AudioProcessorEditor (p),
-      assets (HBAssetManager::locateArchive()),
+      // The two largest pictures decode on a thread of their own while the rest is built (the
+      // centre picture is the first one needed).
+      assets (HBAssetManager::locateArchive(), { "brovett.png", "background.png" }),
       processor (&p),
       presetController (*this, p.presetLibrary, presetBarStyle (assets))
 {
@@ -273,8 +276,9 @@ void ToviAudioProcessorEditor::paintBackground (juce::Graphics& g, float width, 
                                                                      8.0f / (float) maker.getHeight())
                                            .translated (x0 + 16.0f, y0 + 50.0f));
 
+    // JUCE's default typeface, as a plain font of height 12 would have it.
     g.setColour (juce::Colour (versionColour));
-    g.setFont (12.0f);
+    g.setFont (DefaultTypeface::sansSerif().withHeight (12.0f));
     g.drawText (versionText,
                 juce::Rectangle<int> ((int) (x0 + 56.0f), (int) (y0 + 47.0f),
                                       (int) ((float) logo.getWidth() * 0.5f - 40.0f), 14),
@@ -462,7 +466,15 @@ void ToviAudioProcessorEditor::parameterContextMenuRequested (HBParameterCompone
     // The host's items in a menu of this editor's own, at the pointer: the same in every host
     // (the menu's items call back into the host, which owns what they do).
     auto menu = hostMenu->getEquivalentPopupMenu();
+    menu.setLookAndFeel (&menuLook);
 
     if (menu.getNumItems() > 0)
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (c).withMousePosition());
+}
+
+//==============================================================================
+juce::Font ToviAudioProcessorEditor::LAF::getPopupMenuFont()
+{
+    // JUCE's menu font is a plain font of height 17.
+    return DefaultTypeface::sansSerif().withHeight (17.0f);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/HBAssetManager.h"
 #include "editor/HBWindowZoom.h"
+#include "platform/DefaultTypeface.h"
 #include "presets/browser/PresetManagerController.h"
 #include "widgets/HBBackground.h"
 #include "widgets/HBBackgroundPainter.h"
@@ -129,6 +130,9 @@ public:
     // The version drawn beside the logo.
     static constexpr const char* versionText = "v1.0.2";
 
+    // The version text's typeface, located on a thread of its own while the editor is built.
+    DefaultTypeface::LocateAhead versionTypeface;
+
     HBWindowZoom zoom;
     HBAssetManager assets;
     HBBackground background;
@@ -147,6 +151,18 @@ public:
 
     // Draws the cached background at the window's pixel size (resampled once per size).
     HBBackgroundPainter backgroundPainter;
+
+    // The look of the host's parameter menus that the editor shows: JUCE's own, with the menu
+    // font on the typeface JUCE would take for it, located without JUCE's look through every
+    // font file of the machine (DefaultTypeface). The same picture, without that cost at the
+    // first right-click.
+    class LAF : public juce::LookAndFeel_V4
+    {
+    public:
+        juce::Font getPopupMenuFont() override;
+    };
+
+    LAF menuLook;
 
 private:
     juce::AudioProcessorParameter* parameterAt (int index) const;

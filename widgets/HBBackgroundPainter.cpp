@@ -1,5 +1,7 @@
 #include "widgets/HBBackgroundPainter.h"
 
+#include "common/PopulatedImage.h"
+
 #include <cmath>
 
 void HBBackgroundPainter::drawScaled (juce::Graphics& g, const juce::Image& image, float width, float height)
@@ -92,7 +94,7 @@ void HBBackgroundPainter::rescale (const juce::Image& image, int pixelWidth, int
 {
     // Resampled exactly as drawScaled's transform does on the device: the image's pixels scaled
     // to the device pixels of the owner's bounds.
-    juce::Image copy (juce::Image::ARGB, pixelWidth, pixelHeight, true);
+    auto copy = PopulatedImage::create (juce::Image::ARGB, pixelWidth, pixelHeight, true);
 
     {
         juce::Graphics g (copy);
@@ -102,8 +104,17 @@ void HBBackgroundPainter::rescale (const juce::Image& image, int pixelWidth, int
 
     // An opaque background gives an opaque copy. (The resampled copy itself is not a reliable
     // witness: JUCE's edge coverage leaves its last column at alpha 253, which would keep the
-    // copy in ARGB and make every repaint a per-pixel blend instead of a copy.)
-    scaled = isOpaque (image) ? copy.convertedToFormat (juce::Image::RGB) : copy;
+    // copy in ARGB and make every repaint a per-pixel blend instead of a copy.) The RGB copy is
+    // made as juce::Image::convertedToFormat makes it: the copy drawn onto black.
+    if (isOpaque (image))
+    {
+        auto opaque = PopulatedImage::create (juce::Image::RGB, pixelWidth, pixelHeight, true);
+        juce::Graphics g (opaque);
+        g.drawImageAt (copy, 0, 0);
+        copy = opaque;
+    }
+
+    scaled = copy;
     source = image;
     ++rescaleCount;
 }

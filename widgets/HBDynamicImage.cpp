@@ -1,5 +1,7 @@
 #include "widgets/HBDynamicImage.h"
 
+#include "common/PopulatedImage.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -37,7 +39,7 @@ HBDynamicImage::HBDynamicImage (int widthInPixels, int heightInPixels)
     : filter (std::make_unique<DefaultPixelFilter>()),
       width (juce::jmax (1, widthInPixels)),
       height (juce::jmax (1, heightInPixels)),
-      image (std::make_unique<juce::Image> (juce::Image::ARGB, width, height, true, juce::NativeImageType())),
+      image (std::make_unique<juce::Image> (PopulatedImage::create (juce::Image::ARGB, width, height, true))),
       bitmapData (std::make_unique<juce::Image::BitmapData> (*image, juce::Image::BitmapData::readWrite))
 {
 }

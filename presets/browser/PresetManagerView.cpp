@@ -2,6 +2,7 @@
 
 #include "BrowserResources.h"
 #include "presets/browser/BrowserMessages.h"
+#include "platform/OutlineTypeface.h"
 
 #include <algorithm>
 
@@ -21,9 +22,11 @@ namespace
         return {};
     }
 
+    // A typeface on font bytes compiled into the program, which never has JUCE look through the
+    // machine's fonts (see OutlineTypeface).
     juce::Typeface::Ptr resourceTypeface (const char* data, int size)
     {
-        return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+        return OutlineTypeface::fromPermanentMemory (data, (size_t) size);
     }
 
     void setButton (PMSimpleButton& button, const char* normal, const char* down, const char* disabled,

@@ -627,6 +627,78 @@ TEST (HBAssetManagerImages, ImageBytesAreReleasedAfterDecoding)
     EXPECT_TRUE (assets.loadImage ("image.png").isNull()) << "decodes what is in the file now";
 }
 
+TEST (HBAssetManagerImages, PicturesOfTheSameBytesAreDecodedOnceForTheProcess)
+{
+    juce::PNGImageFormat png;
+    const auto red = encodedImage (png, 40, 30, juce::Colours::red);
+    const auto blue = encodedImage (png, 40, 30, juce::Colours::blue);
+
+    const TempFolder folder;
+    const auto first = packArchive (folder, { { "image.png", red }, { "copy.png", red } }, "first.hba");
+    const auto second = packArchive (folder, { { "other-name.png", red }, { "image.png", blue } }, "second.hba");
+
+    HBAssetManager a (first.getFullPathName());
+    const auto picture = a.loadImage ("image.png");
+    ASSERT_TRUE (picture.isValid());
+
+    // The same bytes, under any name, in any archive, in a later manager: the same picture.
+    EXPECT_EQ (picture.getPixelData(), a.loadImage ("copy.png").getPixelData());
+    {
+        HBAssetManager b (second.getFullPathName());
+        EXPECT_EQ (picture.getPixelData(), b.loadImage ("other-name.png").getPixelData());
+
+        // Other bytes under the same name: a picture of its own.
+        const auto other = b.loadImage ("image.png");
+        ASSERT_TRUE (other.isValid());
+        EXPECT_NE (picture.getPixelData(), other.getPixelData());
+        EXPECT_EQ (juce::Colours::blue.getARGB(), other.getPixelAt (5, 5).getARGB());
+    }
+
+    HBAssetManager c (first.getFullPathName());
+    EXPECT_EQ (picture.getPixelData(), c.loadImage ("image.png").getPixelData());
+}
+
+TEST (HBAssetManagerImages, PicturesDecodedAheadAreThePicturesLoadImageMakes)
+{
+    // Bytes this process never decoded before (a size of their own), so the decoding really runs
+    // on the manager's thread.
+    juce::PNGImageFormat png;
+    juce::Image source (juce::Image::ARGB, 301, 157, true);
+    {
+        juce::Graphics g (source);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x80ff2000), 0.0f, 0.0f, juce::Colour (0xff00c0ff), 301.0f, 157.0f, false));
+        g.fillAll();
+    }
+
+    juce::MemoryOutputStream encoded;
+    ASSERT_TRUE (png.writeImageToStream (source, encoded));
+    const auto pictureBytes = encoded.getMemoryBlock();
+
+    const TempFolder folder;
+    const auto archive = packArchive (folder, { { "picture.png", pictureBytes },
+                                                { "text.png", bytesOf ("no picture at all") } });
+
+    // Pictures asked for ahead, then loaded; one asked for and never loaded (the manager goes
+    // with its decoding under way); names that are not in the archive.
+    HBAssetManager ahead (archive.getFullPathName(), { "picture.png", "text.png", "missing.png" });
+    { HBAssetManager abandoned (archive.getFullPathName(), { "picture.png" }); }
+
+    const auto picture = ahead.loadImage ("picture.png");
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_TRUE (ahead.loadImage ("text.png").isNull());
+    EXPECT_TRUE (ahead.loadImage ("missing.png").isNull());
+
+    const auto expected = juce::ImageFileFormat::loadFrom (pictureBytes.getData(), pictureBytes.getSize());
+    ASSERT_EQ (expected.getBounds(), picture.getBounds());
+    const juce::Image::BitmapData a (expected, juce::Image::BitmapData::readOnly), b (picture, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.height; ++y)
+        ASSERT_EQ (0, std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (a.width * a.pixelStride))) << "row " << y;
+
+    // A second load, and any other manager, get the same picture.
+    EXPECT_EQ (picture.getPixelData(), ahead.loadImage ("picture.png").getPixelData());
+    EXPECT_EQ (picture.getPixelData(), HBAssetManager (archive.getFullPathName()).loadImage ("picture.png").getPixelData());
+}
+
 TEST (HBAssetManagerFonts, LoadsTypefacesAndKeepsTheirBytes)
 {
     juce::MemoryBlock overpass, roboto;
