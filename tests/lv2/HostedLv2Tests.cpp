@@ -4,6 +4,7 @@
 #include "tests/host/HostedPlugin.h"
 #include "tests/lv2/HostedLv2.h"
 #include "tests/lv2/ScreenCapture.h"
+#include "tests/support/QueuedXEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,20 @@ namespace
     const auto& names = HostedPlugin::parameterNames;
     const auto layout = &HostedPlugin::layout;
 
+    // Runs this process's message loop (the host's) for `milliseconds`. JUCE's loop leaves X
+    // events that Xlib has already queued alone until more arrive (see QueuedXEvents.h): among
+    // them the notice that the LV2 UI created its window inside the host's, without which JUCE's
+    // LV2 host never sizes its window to the UI's and shows it black. Such events are handled
+    // here as any host's loop handles them.
     void pumpMessages (int milliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         while (juce::Time::getMillisecondCounter() < end)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
+            {
+                wakeJuceForQueuedXEvents();
                 juce::Thread::sleep (5);
+            }
     }
 
     // Sets the four controls of a hosted LV2 or VST3 Tovi.
@@ -120,7 +129,7 @@ namespace
             editor->addToDesktop (0);
             editor->setTopLeftPosition (40, 40);
             editor->setVisible (true);
-            pumpMessages (1500);
+            pumpMessages (50);
         }
 
         ~EditorWindow()
@@ -158,6 +167,21 @@ namespace
             for (int x = 0; x < image.getWidth(); x += 2)
                 colours.insert (image.getPixelAt (x, y).getARGB());
         return (int) colours.size();
+    }
+
+    // What the screen shows in `bounds` once a window there shows the editor with its artwork
+    // (thousands of colours; an empty or placeholder window has a handful), or after 30 seconds
+    // without it.
+    juce::Image captureWhenPainted (juce::Rectangle<int> bounds)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+        auto pixels = captureScreen (bounds);
+        while ((! pixels.isValid() || numberOfColours (pixels) <= 1000) && juce::Time::getMillisecondCounter() < deadline)
+        {
+            pumpMessages (50);
+            pixels = captureScreen (bounds);
+        }
+        return pixels;
     }
 
     void saveForReview (const juce::Image& image, const juce::String& name)
@@ -323,6 +347,13 @@ TEST (HostedLv2, StateRoundTripsAndHoldsTheVst3Record)
 
 TEST (HostedLv2, EditorOpensAsTheLv2UiAsItDoesInTheVst3)
 {
+    // With the artwork where the plug-in looks for it (the first folder of $XDG_DATA_DIRS), so the
+    // comparison covers the real picture, not only the placeholders.
+    const juce::File machineData (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
+    const auto archive = machineData.getChildFile ("Hollbrink/Tovi/appdata/Assets.hba");
+    ASSERT_TRUE (archive.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
+
     auto lv2 = HostedLv2::load();
     auto vst3 = HostedPlugin::load();
     ASSERT_NE (lv2, nullptr);
@@ -335,13 +366,13 @@ TEST (HostedLv2, EditorOpensAsTheLv2UiAsItDoesInTheVst3)
         EditorWindow window (*lv2);
         ASSERT_NE (window.editor, nullptr);
         lv2Bounds = window.editor->getScreenBounds();
-        lv2Pixels = captureScreen (lv2Bounds);
+        lv2Pixels = captureWhenPainted (lv2Bounds);
     }
     {
         EditorWindow window (*vst3);
         ASSERT_NE (window.editor, nullptr);
         vst3Bounds = window.editor->getScreenBounds();
-        vst3Pixels = captureScreen (vst3Bounds);
+        vst3Pixels = captureWhenPainted (vst3Bounds);
     }
 
     saveForReview (lv2Pixels, "lv2-ui.png");
@@ -353,8 +384,9 @@ TEST (HostedLv2, EditorOpensAsTheLv2UiAsItDoesInTheVst3)
     ASSERT_TRUE (lv2Pixels.isValid());
     ASSERT_TRUE (vst3Pixels.isValid());
 
-    // What the LV2 UI shows is the editor: the VST3 editor's picture, not an empty window.
-    EXPECT_GT (numberOfColours (lv2Pixels), 2);
+    // What the LV2 UI shows is the editor with its artwork: the VST3 editor's picture, not an
+    // empty window.
+    EXPECT_GT (numberOfColours (lv2Pixels), 1000);
     EXPECT_GT (shareOfMatchingPixels (lv2Pixels, vst3Pixels, 8), 0.95);
 }
 
