@@ -404,12 +404,25 @@ TEST (HostedLv2, ChangesMadeInsideThePluginReachTheHostThroughTheUi)
     const std::array<float, 4> values { 0.25f, 0.75f, 0.125f, 1.0f };
     const auto state = lv2StateWithOnlyTheRecord (record (values));
     lv2->setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
-    pumpMessages (500);
 
+    // The UI reports them when the host next lets it run (its idle call, 60 times a second).
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
-    buffer.clear();
-    lv2->processBlock (buffer, midi);
+    const auto reachedTheHost = [&]
+    {
+        for (int i = 0; i < 4; ++i)
+            if (std::abs (valueOf (*lv2, i) - values[(size_t) i]) > 1e-6f)
+                return false;
+        return true;
+    };
+
+    for (const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+         ! reachedTheHost() && juce::Time::getMillisecondCounter() < deadline;)
+    {
+        pumpMessages (20);
+        buffer.clear();
+        lv2->processBlock (buffer, midi);
+    }
 
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR (valueOf (*lv2, i), values[(size_t) i], 1e-6f) << HostedLv2::symbols[i];
