@@ -5,6 +5,7 @@
 #include "tests/lv2/HostedLv2.h"
 #include "tests/lv2/ScreenCapture.h"
 #include "tests/support/QueuedXEvents.h"
+#include "tests/support/UserSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,21 @@
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
+#include <X11/Xlib.h>
+
 #include <dlfcn.h>
 
 #include <optional>
 #include <random>
 #include <set>
+#include <vector>
 
 namespace juce
 {
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+
+    // Sizes in failure messages as "x y width height".
+    inline void PrintTo (const Rectangle<int>& r, std::ostream* out)  { *out << r.toString(); }
 }
 
 namespace
@@ -194,6 +201,146 @@ namespace
     }
 }
 
+namespace
+{
+    // The built asset archive where the plug-ins look for it (the first folder of
+    // $XDG_DATA_DIRS), so editors show their real artwork, not only placeholders.
+    void installArtwork()
+    {
+        const juce::File machineData (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
+        const auto archive = machineData.getChildFile ("Hollbrink/Tovi/appdata/Assets.hba");
+        ASSERT_TRUE (archive.getParentDirectory().createDirectory());
+        ASSERT_TRUE (juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
+    }
+
+    // A hosted editor's size in its host, and what the screen showed of it.
+    struct Capture
+    {
+        juce::Rectangle<int> size;
+        juce::Image pixels;
+    };
+
+    // Opens the editor of a fresh instance in a host's window and captures it once painted.
+    Capture openAndCapture (std::unique_ptr<juce::AudioPluginInstance> instance)
+    {
+        if (instance == nullptr)
+        {
+            ADD_FAILURE() << "no instance";
+            return {};
+        }
+
+        EditorWindow window (*instance);
+        if (window.editor == nullptr)
+        {
+            ADD_FAILURE() << "no editor";
+            return {};
+        }
+
+        return { window.editor->getBounds().withZeroOrigin(), captureWhenPainted (window.editor->getScreenBounds()) };
+    }
+
+    // Tovi.so driven through LV2's C interface, as a minimal host written against it does: one
+    // plug-in instance, and its UIs in a window of the test's, with the host features the test
+    // chooses.
+    class DirectHost
+    {
+    public:
+        DirectHost()
+            : library (dlopen (juce::File (TOVI_LV2_BUNDLE).getChildFile ("Tovi.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL))
+        {
+            if (library == nullptr)
+            {
+                ADD_FAILURE() << dlerror();
+                return;
+            }
+
+            const auto pluginDescriptor = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor"));
+            const auto uiDescriptorOf = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor"));
+            plugin = pluginDescriptor != nullptr ? pluginDescriptor (0) : nullptr;
+            ui = uiDescriptorOf != nullptr ? uiDescriptorOf (0) : nullptr;
+
+            const LV2_Feature* noFeatures[] = { nullptr };
+            if (plugin != nullptr)
+                instance = plugin->instantiate (plugin, 48000.0, bundlePath.toRawUTF8(), noFeatures);
+
+            parent.setSize (600, 335);
+            parent.addToDesktop (0);
+        }
+
+        ~DirectHost()
+        {
+            if (instance != nullptr)
+                plugin->cleanup (instance);
+            parent.removeFromDesktop();
+            if (library != nullptr)
+                dlclose (library);
+        }
+
+        bool isReady() const noexcept  { return instance != nullptr && ui != nullptr; }
+
+        // A UI in the test's window; with `requests`, the host offers ui:resize and collects the
+        // sizes the UI asks for there (for as long as the host lives).
+        LV2UI_Handle openUi (LV2UI_Widget& widget, std::vector<juce::Rectangle<int>>* requests = nullptr)
+        {
+            resize.handle = requests;
+            const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, instance };
+            const LV2_Feature parentWindow { LV2_UI__parent, parent.getWindowHandle() };
+            const LV2_Feature idle { LV2_UI__idleInterface, nullptr };
+            const LV2_Feature resizeFeature { LV2_UI__resize, &resize };
+            const LV2_Feature* withResize[] = { &instanceAccess, &parentWindow, &idle, &resizeFeature, nullptr };
+            const LV2_Feature* withoutResize[] = { &instanceAccess, &parentWindow, &idle, nullptr };
+            const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
+
+            return ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &widget,
+                                    requests != nullptr ? withResize : withoutResize);
+        }
+
+        void closeUi (LV2UI_Handle handle)  { ui->cleanup (handle); }
+
+        // The size of the UI's X window as the X server has it, once it is `expected` (the UI
+        // runs while the host calls its idle function), or after 20 seconds.
+        juce::Rectangle<int> windowSizeOnceShown (LV2UI_Handle handle, LV2UI_Widget widget, juce::Rectangle<int> expected)
+        {
+            const auto* idle = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface));
+            Display* display = XOpenDisplay (nullptr);
+            juce::Rectangle<int> size;
+
+            for (const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+                 display != nullptr && size != expected && juce::Time::getMillisecondCounter() < deadline;)
+            {
+                if (idle != nullptr)
+                    idle->idle (handle);
+
+                ::Window root = 0;
+                int x = 0, y = 0;
+                unsigned int width = 0, height = 0, border = 0, depth = 0;
+                if (XGetGeometry (display, (::Window) (uintptr_t) widget, &root, &x, &y, &width, &height, &border, &depth) != 0)
+                    size = { (int) width, (int) height };
+
+                if (size != expected)
+                    juce::Thread::sleep (10);
+            }
+
+            if (display != nullptr)
+                XCloseDisplay (display);
+            return size;
+        }
+
+    private:
+        const juce::String bundlePath = juce::File (TOVI_LV2_BUNDLE).getFullPathName() + "/";
+        void* library = nullptr;
+        const LV2_Descriptor* plugin = nullptr;
+        const LV2UI_Descriptor* ui = nullptr;
+        LV2_Handle instance = nullptr;
+        juce::Component parent;
+        LV2UI_Resize resize { nullptr, [] (LV2UI_Feature_Handle h, int width, int height)
+                              {
+                                  static_cast<std::vector<juce::Rectangle<int>>*> (h)->push_back ({ width, height });
+                                  return 0;
+                              } };
+    };
+}
+
 TEST (HostedLv2, IdentifiesItselfAsAStereoSpatialEffect)
 {
     const auto description = HostedLv2::describe();
@@ -347,12 +494,9 @@ TEST (HostedLv2, StateRoundTripsAndHoldsTheVst3Record)
 
 TEST (HostedLv2, EditorOpensAsTheLv2UiAsItDoesInTheVst3)
 {
-    // With the artwork where the plug-in looks for it (the first folder of $XDG_DATA_DIRS), so the
-    // comparison covers the real picture, not only the placeholders.
-    const juce::File machineData (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
-    const auto archive = machineData.getChildFile ("Hollbrink/Tovi/appdata/Assets.hba");
-    ASSERT_TRUE (archive.getParentDirectory().createDirectory());
-    ASSERT_TRUE (juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
+    // With the artwork, so the comparison covers the real picture, not only the placeholders.
+    installArtwork();
+    UserSettings::storeZoom ("100");
 
     auto lv2 = HostedLv2::load();
     auto vst3 = HostedPlugin::load();
@@ -432,37 +576,12 @@ TEST (HostedLv2, ASecondUiOnTheSameInstanceIsRefusedWhileTheFirstIsOpen)
 {
     // A host that asks for a second UI of one plug-in instance (two views of the same track, or
     // a generic and a custom one) gets none: the instance has one editor, owned by the first UI.
-    void* library = dlopen (juce::File (TOVI_LV2_BUNDLE).getChildFile ("Tovi.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE (library, nullptr) << dlerror();
-
-    const auto pluginDescriptor = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor"));
-    const auto uiDescriptorOf = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor"));
-    ASSERT_NE (pluginDescriptor, nullptr);
-    ASSERT_NE (uiDescriptorOf, nullptr);
-
-    const auto* plugin = pluginDescriptor (0);
-    const auto* ui = uiDescriptorOf (0);
-    ASSERT_NE (plugin, nullptr);
-    ASSERT_NE (ui, nullptr);
-
-    const auto bundlePath = juce::File (TOVI_LV2_BUNDLE).getFullPathName() + "/";
-    const LV2_Feature* noFeatures[] = { nullptr };
-    const auto instance = plugin->instantiate (plugin, 48000.0, bundlePath.toRawUTF8(), noFeatures);
-    ASSERT_NE (instance, nullptr);
-
-    juce::Component parent;
-    parent.setSize (600, 335);
-    parent.addToDesktop (0);
-
-    const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, instance };
-    const LV2_Feature parentWindow { LV2_UI__parent, parent.getWindowHandle() };
-    const LV2_Feature idle { LV2_UI__idleInterface, nullptr };
-    const LV2_Feature* uiFeatures[] = { &instanceAccess, &parentWindow, &idle, nullptr };
-    const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
+    DirectHost host;
+    ASSERT_TRUE (host.isReady());
 
     LV2UI_Widget firstWidget = nullptr, secondWidget = nullptr;
-    const auto first = ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &firstWidget, uiFeatures);
-    const auto second = ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &secondWidget, uiFeatures);
+    const auto first = host.openUi (firstWidget);
+    const auto second = host.openUi (secondWidget);
 
     EXPECT_NE (first, nullptr);
     EXPECT_NE (firstWidget, nullptr);
@@ -472,15 +591,103 @@ TEST (HostedLv2, ASecondUiOnTheSameInstanceIsRefusedWhileTheFirstIsOpen)
     // Each UI the host got goes; then a new one opens again.
     for (auto handle : { first, second })
         if (handle != nullptr)
-            ui->cleanup (handle);
+            host.closeUi (handle);
 
     LV2UI_Widget againWidget = nullptr;
-    const auto again = ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &againWidget, uiFeatures);
+    const auto again = host.openUi (againWidget);
     EXPECT_NE (again, nullptr);
     if (again != nullptr)
-        ui->cleanup (again);
+        host.closeUi (again);
+}
 
-    plugin->cleanup (instance);
-    parent.removeFromDesktop();
-    dlclose (library);
+//==============================================================================
+// The window zoom (75 % to 200 %, chosen in the editor and kept in the user's settings): the LV2
+// UI takes the zoomed size in its host, as the VST3 editor does.
+
+TEST (HostedLv2, UiOpensAtTheStoredZoomAsTheVst3EditorDoes)
+{
+    installArtwork();
+
+    for (const auto* zoom : { "75", "150", "200" })
+    {
+        UserSettings::storeZoom (zoom);
+        const auto expectedWidth = juce::roundToInt (600.0f * (float) juce::String (zoom).getIntValue() / 100.0f);
+
+        const auto lv2 = openAndCapture (HostedLv2::load());
+        const auto vst3 = openAndCapture (HostedPlugin::load());
+        saveForReview (lv2.pixels, "lv2-ui-zoom-" + juce::String (zoom) + ".png");
+
+        EXPECT_EQ (vst3.size.getWidth(), expectedWidth) << zoom;
+        EXPECT_EQ (lv2.size, vst3.size) << zoom;
+        EXPECT_GT (shareOfMatchingPixels (lv2.pixels, vst3.pixels, 8), 0.95) << zoom;
+    }
+
+    UserSettings::storeZoom ("100");
+}
+
+TEST (HostedLv2, UiTakesAZoomChosenWhileItIsOpen)
+{
+    installArtwork();
+    UserSettings::storeZoom ("150");
+    const auto vst3 = openAndCapture (HostedPlugin::load());
+    ASSERT_EQ (vst3.size.getWidth(), 900);
+    UserSettings::storeZoom ("100");
+
+    auto lv2 = HostedLv2::load();
+    ASSERT_NE (lv2, nullptr);
+    EditorWindow window (*lv2);
+    ASSERT_NE (window.editor, nullptr);
+    ASSERT_EQ (window.editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (600, 335));
+    captureWhenPainted (window.editor->getScreenBounds());
+
+    // Another editor chose 150 %: every open editor takes it from the settings file, and the
+    // host's window shows the whole editor at that size.
+    UserSettings::storeZoom ("150");
+    const auto showsTheVst3Picture = [&]
+    {
+        return window.editor->getBounds().withZeroOrigin() == vst3.size
+            && shareOfMatchingPixels (captureScreen (window.editor->getScreenBounds()), vst3.pixels, 8) > 0.95;
+    };
+
+    for (const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+         ! showsTheVst3Picture() && juce::Time::getMillisecondCounter() < deadline;)
+        pumpMessages (50);
+
+    const auto zoomed = captureScreen (window.editor->getScreenBounds());
+    saveForReview (zoomed, "lv2-ui-zoom-chosen-150.png");
+    UserSettings::storeZoom ("100");
+
+    EXPECT_EQ (window.editor->getBounds().withZeroOrigin(), vst3.size);
+    EXPECT_GT (shareOfMatchingPixels (zoomed, vst3.pixels, 8), 0.95);
+}
+
+TEST (HostedLv2, UiTellsTheZoomedSizeWithAndWithoutTheHostsResizeFeature)
+{
+    UserSettings::storeZoom ("150");
+
+    // With ui:resize the UI asks for the size at once; without it the host reads the size of the
+    // UI's window, which is made at that size.
+    for (const bool offersResize : { true, false })
+    {
+        DirectHost host;
+        ASSERT_TRUE (host.isReady());
+
+        std::vector<juce::Rectangle<int>> requests;
+        LV2UI_Widget widget = nullptr;
+        const auto ui = host.openUi (widget, offersResize ? &requests : nullptr);
+        ASSERT_NE (ui, nullptr);
+
+        const auto size = host.windowSizeOnceShown (ui, widget, { 900, 503 });
+        EXPECT_EQ (size, juce::Rectangle<int> (900, 503)) << "resize offered: " << offersResize;
+
+        if (offersResize)
+        {
+            ASSERT_FALSE (requests.empty());
+            EXPECT_EQ (requests.back(), juce::Rectangle<int> (900, 503));
+        }
+
+        host.closeUi (ui);
+    }
+
+    UserSettings::storeZoom ("100");
 }
