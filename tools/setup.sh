@@ -4,8 +4,9 @@
 #     libraries, the SVG renderer, fontconfig, Roboto, Node.js/npm, and for the tests that open
 #     real windows the virtual X server, the file dialogue program JUCE runs on Linux and the
 #     X test extension's library for clicking a hosted plug-in's window; for the LV2 plug-in its
-#     headers and schemas, and for its tests lilv's and sord's command-line tools; for the Debian
-#     package dpkg-shlibdeps and lintian);
+#     headers and schemas, and for its tests lilv's and sord's command-line tools and lilv's
+#     library (presets loaded as hosts load them); for the Debian package dpkg-shlibdeps and
+#     lintian);
 #   - the Overpass font from the npm registry, at the version pinned in assets/fonts, with the
 #     checksums npm and assets/fonts/SHA256SUMS hold.
 # Runs as root, or uses sudo for the package step.
@@ -20,7 +21,7 @@ packages=(
     librsvg2-bin fontconfig fonts-roboto-unhinted
     nodejs npm
     xvfb xauth zenity libxtst-dev
-    lv2-dev lilv-utils sordi
+    lv2-dev lilv-utils sordi liblilv-dev
     dpkg-dev lintian
 )
 
