@@ -31,8 +31,8 @@ Lv2Ui::Lv2Ui (ToviAudioProcessor& p, const Host& h)
     // Made at the editor's zoomed size, so a host that reads the window's size (one without
     // ui:resize) gets it too.
     setOpaque (true);
-    setSize (editorSize().getWidth(), editorSize().getHeight());
     addAndMakeVisible (*editor);
+    setSize (editorSize().getWidth(), editorSize().getHeight());
     addToDesktop (0, host.parentWindow);
     setVisible (true);
 
