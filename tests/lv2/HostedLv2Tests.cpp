@@ -52,6 +52,21 @@ namespace
             }
     }
 
+    // Runs every message and X event this process has pending, until none is left (or 10 seconds
+    // have passed).
+    void handlePendingMessages()
+    {
+        for (const auto deadline = juce::Time::getMillisecondCounter() + 10000; juce::Time::getMillisecondCounter() < deadline;)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+
+            if (! wakeJuceForQueuedXEvents())
+                return;
+
+            juce::Thread::sleep (1);
+        }
+    }
+
     // Sets the four controls of a hosted LV2 or VST3 Tovi.
     void setControls (juce::AudioPluginInstance& instance, const std::array<float, 4>& values)
     {
@@ -139,8 +154,12 @@ namespace
             pumpMessages (50);
         }
 
+        // JUCE's LV2 host answers a change of its window's size with a message that acts on the
+        // object embedding the window, and does not take it back when that object goes: every such
+        // message runs before the editor (and with it that object) is deleted.
         ~EditorWindow()
         {
+            handlePendingMessages();
             editor.reset();
             pumpMessages (200);
         }
@@ -542,6 +561,13 @@ TEST (HostedLv2, ChangesMadeInsideThePluginReachTheHostThroughTheUi)
     EditorWindow window (*lv2);
     ASSERT_NE (window.editor, nullptr);
 
+    // Playing: the first block after the start takes every port's value (the plug-in starts on
+    // the host's values); later blocks take only what the host changes.
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    lv2->processBlock (buffer, midi);
+
     // A record applied inside the plug-in (as when the editor loads a preset) with no port
     // values beside it: the host learns the new values from the UI, and takes them at its next
     // block.
@@ -550,8 +576,6 @@ TEST (HostedLv2, ChangesMadeInsideThePluginReachTheHostThroughTheUi)
     lv2->setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
 
     // The UI reports them when the host next lets it run (its idle call, 60 times a second).
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
     const auto reachedTheHost = [&]
     {
         for (int i = 0; i < 4; ++i)

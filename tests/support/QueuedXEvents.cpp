@@ -21,7 +21,8 @@ bool wakeJuceForQueuedXEvents()
 
     const juce::XWindowSystemUtilities::ScopedXLock lock;
 
-    if (XEventsQueued (display, QueuedAlready) == 0)
+    // (Also takes in what has reached the connection meanwhile, so nothing is left unseen.)
+    if (XEventsQueued (display, QueuedAfterReading) == 0)
         return false;
 
     XEvent wake {};

@@ -7,8 +7,8 @@
 // repainting windows gets such an event soon; a test on a bare X server may never get one, and
 // then a window that was created or resized meanwhile is never taken in by its host window.
 //
-// Looks for events waiting in the queue of this process's JUCE X connection and, when there are
-// some, sends the connection a harmless event of its own (to JUCE's message window, which JUCE
-// ignores), so JUCE's loop wakes up and handles the whole queue. Returns whether it found any.
-// Does nothing without a JUCE X connection.
+// Looks for events waiting in the queue of this process's JUCE X connection (reading in what has
+// arrived) and, when there are some, sends the connection a harmless event of its own (to JUCE's
+// message window, which JUCE ignores), so JUCE's loop wakes up and handles the whole queue.
+// Returns whether it found any. Does nothing without a JUCE X connection.
 bool wakeJuceForQueuedXEvents();
