@@ -1,9 +1,11 @@
 #include "lv2/Lv2Plugin.h"
 
 #include "lv2/Lv2Features.h"
+#include "presets/PresetFormat.h"
 
 #include <lv2/atom/atom.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,7 +24,11 @@ Lv2Plugin::Lv2Plugin (double rate, const LV2_Feature* const* features)
     if (uridMap != nullptr)
     {
         stateKey = uridMap->map (uridMap->handle, Lv2Ports::stateKeyUri);
+        presetKey = uridMap->map (uridMap->handle, Lv2Ports::presetKeyUri);
+        presetCategoryKey = uridMap->map (uridMap->handle, Lv2Ports::presetCategoryKeyUri);
+        presetNameKey = uridMap->map (uridMap->handle, Lv2Ports::presetNameKeyUri);
         chunkType = uridMap->map (uridMap->handle, LV2_ATOM__Chunk);
+        stringType = uridMap->map (uridMap->handle, LV2_ATOM__String);
     }
 
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
@@ -144,14 +150,58 @@ LV2_State_Status Lv2Plugin::restore (LV2_State_Retrieve_Function retrieve, LV2_S
 
     size_t size = 0;
     uint32_t type = 0, flags = 0;
-    const void* data = retrieve (handle, stateKey, &size, &type, &flags);
 
-    if (data == nullptr)
-        return LV2_STATE_ERR_NO_PROPERTY;
-    if (type != chunkType)
-        return LV2_STATE_ERR_BAD_TYPE;
+    if (const void* data = retrieve (handle, stateKey, &size, &type, &flags))
+    {
+        if (type != chunkType)
+            return LV2_STATE_ERR_BAD_TYPE;
 
-    // The record is at most 57 bytes; anything after it is ignored.
-    processor->setStateInformation (data, (int) std::min (size, (size_t) 4096));
+        // The record is at most 57 bytes; anything after it is ignored.
+        processor->setStateInformation (data, (int) std::min (size, (size_t) 4096));
+        return LV2_STATE_SUCCESS;
+    }
+
+    if (const void* data = retrieve (handle, presetKey, &size, &type, &flags))
+        return type == chunkType ? restorePreset (data, size, retrieve, handle) : LV2_STATE_ERR_BAD_TYPE;
+
+    return LV2_STATE_ERR_NO_PROPERTY;
+}
+
+juce::String Lv2Plugin::retrieveText (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, LV2_URID key) const
+{
+    size_t size = 0;
+    uint32_t type = 0, flags = 0;
+    const auto* text = static_cast<const char*> (retrieve (handle, key, &size, &type, &flags));
+
+    if (text == nullptr || type != stringType)
+        return {};
+
+    // An atom:String's bytes end with a zero, which is not part of the text.
+    const auto length = std::find (text, text + std::min (size, (size_t) 4096), '\0') - text;
+    return juce::String::fromUTF8 (text, (int) length);
+}
+
+LV2_State_Status Lv2Plugin::restorePreset (const void* file, size_t size, LV2_State_Retrieve_Function retrieve,
+                                           LV2_State_Handle handle)
+{
+    // The preset's file, checked as every preset file is; a refused one changes nothing.
+    const auto payload = decodePreset (file, size);
+    if (! payload.has_value() || payload->getSize() < presetRecordSize)
+        return LV2_STATE_ERR_UNKNOWN;
+
+    // All four values, Pan included: the host sets the four control ports to the preset's values
+    // right after this, and the plug-in never holds a value its port does not show. The record is
+    // applied as a host's record whose pan-lock byte is the switch's own position, so the switch
+    // stays as it is.
+    juce::MemoryBlock record (payload->getData(), presetRecordSize);
+    static_cast<juce::uint8*> (record.getData())[presetRecordSize - 1] = processor->panLock.load() ? 1 : 0;
+    processor->setStateInformation (record.getData(), (int) record.getSize());
+
+    // The library's preset of that category and name becomes current, as after loading it in the
+    // browser; a preset the library does not list shows as not listed, under its own name.
+    auto name = retrieveText (retrieve, handle, presetNameKey);
+    const auto category = retrieveText (retrieve, handle, presetCategoryKey);
+    processor->presetLibrary.selectByName (category, name.isNotEmpty() ? name : juce::String ("** Imported **"));
+    processor->sendChangeMessage();
     return LV2_STATE_SUCCESS;
 }

@@ -21,7 +21,9 @@
 // after activate() starts on the ports' values without a glide, as a freshly prepared processor
 // starts on its parameters.
 //
-// State is the processor's own state record (getStateInformation), stored as one atom:Chunk.
+// State is the processor's own state record (getStateInformation), stored as one atom:Chunk. A
+// published factory preset (Lv2Presets) brings its preset file with its category and name
+// instead: restore applies the file's values and makes that preset the library's current one.
 //
 // Threads: run() is the audio thread and neither allocates nor locks. The rest comes from the
 // host's other threads and never at the same time as run() (LV2's instantiation class), except
@@ -42,7 +44,13 @@ public:
     LV2_State_Status restore (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
 private:
+    LV2_State_Status restorePreset (const void* file, size_t size, LV2_State_Retrieve_Function, LV2_State_Handle);
+    juce::String retrieveText (LV2_State_Retrieve_Function, LV2_State_Handle, LV2_URID key) const;
     void applyControlPorts (bool all) noexcept;
+
+    // The parameter set a preset file carries: the values, the reserved words and the pan-lock
+    // byte.
+    static constexpr size_t presetRecordSize = 49;
     bool routeInputsToOutputs (uint32_t numSamples) noexcept;
 
     // JUCE's runtime and a message thread of the plug-in's own for as long as an instance lives
@@ -57,7 +65,7 @@ public:
 private:
     const double sampleRate;
     const LV2_URID_Map* uridMap = nullptr;
-    LV2_URID stateKey = 0, chunkType = 0;
+    LV2_URID stateKey = 0, presetKey = 0, presetCategoryKey = 0, presetNameKey = 0, chunkType = 0, stringType = 0;
 
     std::array<juce::RangedAudioParameter*, ParameterIndex::count> parameters {};
 

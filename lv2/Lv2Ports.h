@@ -21,6 +21,16 @@ namespace Lv2Ports
     // atom:Chunk.
     constexpr const char* stateKeyUri = "https://hollbrink.audio/plugins/tovi#state";
 
+    // The state of a published factory preset (presets.ttl in the bundle): the preset's file, as
+    // an atom:Chunk, and the category and name under which the preset library lists it, as
+    // atom:String. A host applies it when the user picks the preset from the host's preset menu.
+    constexpr const char* presetKeyUri = "https://hollbrink.audio/plugins/tovi#preset";
+    constexpr const char* presetCategoryKeyUri = "https://hollbrink.audio/plugins/tovi#presetCategory";
+    constexpr const char* presetNameKeyUri = "https://hollbrink.audio/plugins/tovi#presetName";
+
+    // The published presets' URIs start with this, followed by "<category>/<name>" in lower case.
+    constexpr const char* presetUriPrefix = "https://hollbrink.audio/plugins/tovi/presets/";
+
     constexpr const char* binaryName = "Tovi.so";
 
     constexpr uint32_t inputLeft = 0;

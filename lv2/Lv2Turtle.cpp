@@ -17,7 +17,15 @@ namespace Lv2Turtle
             "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n"
             "\n";
 
-        juce::String uri (const char* text) { return "<" + juce::String (text) + ">"; }
+        juce::String uri (const juce::String& text) { return "<" + text + ">"; }
+
+        // A Turtle string literal: quoted, with its backslashes and quotes escaped and any line
+        // break written as an escape.
+        juce::String literal (const juce::String& text)
+        {
+            return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"")
+                              .replace ("\n", "\\n").replace ("\r", "\\r") + "\"";
+        }
 
         // A decimal Turtle literal: always with a point, never in exponent form ("0.5", "1.0").
         juce::String decimal (float value)
@@ -70,9 +78,18 @@ namespace Lv2Turtle
         }
     }
 
-    juce::String manifest()
+    juce::String manifest (const std::vector<Lv2Presets::Preset>& presets)
     {
+        juce::String presetEntries;
+        for (const auto& preset : presets)
+            presetEntries << "\n"
+                          << uri (preset.uri()) << "\n"
+                             "    a pset:Preset ;\n"
+                             "    lv2:appliesTo " << uri (Lv2Ports::pluginUri) << " ;\n"
+                             "    rdfs:seeAlso <" << presetsFileName << "> .\n";
+
         return juce::String ("@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
+                             "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                              "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                              "@prefix ui:   <http://lv2plug.in/ns/extensions/ui#> .\n"
                              "\n")
@@ -84,7 +101,8 @@ namespace Lv2Turtle
              + uri (Lv2Ports::uiUri) + "\n"
                "    a ui:X11UI ;\n"
                "    lv2:binary <" + Lv2Ports::binaryName + "> ;\n"
-               "    rdfs:seeAlso <" + pluginFileName + "> .\n";
+               "    rdfs:seeAlso <" + pluginFileName + "> .\n"
+             + presetEntries;
     }
 
     juce::String plugin()
@@ -123,5 +141,53 @@ namespace Lv2Turtle
                "    lv2:requiredFeature ui:parent , ui:idleInterface , <http://lv2plug.in/ns/ext/instance-access> ;\n"
                "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
                "    lv2:extensionData ui:idleInterface .\n";
+    }
+
+    juce::String presets (const std::vector<Lv2Presets::Preset>& presets)
+    {
+        juce::String text ("@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+                           "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
+                           "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+                           "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                           "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                           "@prefix xsd:   <http://www.w3.org/2001/XMLSchema#> .\n");
+
+        // The plug-in's own state properties that the presets use.
+        const std::pair<const char*, const char*> properties[] {
+            { Lv2Ports::presetKeyUri, "the preset's file" },
+            { Lv2Ports::presetCategoryKeyUri, "the category the preset library lists the preset in" },
+            { Lv2Ports::presetNameKeyUri, "the name the preset library lists the preset under" }
+        };
+
+        for (const auto& [property, label] : properties)
+            text << "\n"
+                 << uri (property) << "\n"
+                    "    a rdf:Property ;\n"
+                    "    rdfs:label " << literal (label) << " .\n";
+
+        for (const auto& preset : presets)
+        {
+            juce::StringArray ports;
+            for (int i = 0; i < ParameterIndex::count; ++i)
+                ports.add ("        lv2:symbol \"" + juce::String (Lv2Ports::controlSymbols[(size_t) i]) + "\" ;\n"
+                           "        pset:value " + decimal (preset.values[(size_t) i]) + "\n");
+
+            text << "\n"
+                 << uri (preset.uri()) << "\n"
+                    "    a pset:Preset ;\n"
+                    "    lv2:appliesTo " << uri (Lv2Ports::pluginUri) << " ;\n"
+                    "    rdfs:label " << literal (preset.label()) << " ;\n"
+                    "    lv2:port [\n"
+                 << ports.joinIntoString ("    ] , [\n")
+                 << "    ] ;\n"
+                    "    state:state [\n"
+                    "        " << uri (Lv2Ports::presetKeyUri) << " \""
+                 << juce::Base64::toBase64 (preset.file.getData(), preset.file.getSize()) << "\"^^xsd:base64Binary ;\n"
+                    "        " << uri (Lv2Ports::presetCategoryKeyUri) << " " << literal (preset.category) << " ;\n"
+                    "        " << uri (Lv2Ports::presetNameKeyUri) << " " << literal (preset.name) << "\n"
+                    "    ] .\n";
+        }
+
+        return text;
     }
 }

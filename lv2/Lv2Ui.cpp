@@ -28,9 +28,11 @@ Lv2Ui::Lv2Ui (ToviAudioProcessor& p, const Host& h)
     if (editor == nullptr)
         return;
 
+    // Made at the editor's zoomed size, so a host that reads the window's size (one without
+    // ui:resize) gets it too.
     setOpaque (true);
-    setSize (editor->getWidth(), editor->getHeight());
     addAndMakeVisible (*editor);
+    setSize (editorSize().getWidth(), editorSize().getHeight());
     addToDesktop (0, host.parentWindow);
     setVisible (true);
 
@@ -104,15 +106,24 @@ void Lv2Ui::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int 
         host.touch->touch (host.touch->handle, Lv2Ports::controlPort (parameterIndex), false);
 }
 
+juce::Rectangle<int> Lv2Ui::editorSize() const
+{
+    // The editor's zoom is its own transform, so its bounds stay 600 x 335 while it covers the
+    // zoomed area: what it covers here, on whole pixels (as JUCE's VST3 wrapper measures it).
+    return editor != nullptr ? getLocalArea (editor.get(), editor->getLocalBounds()).withZeroOrigin()
+                             : juce::Rectangle<int>();
+}
+
 void Lv2Ui::requestHostSize()
 {
     if (editor == nullptr)
         return;
 
-    setSize (editor->getWidth(), editor->getHeight());
+    const auto size = editorSize();
+    setSize (size.getWidth(), size.getHeight());
 
     if (host.resize != nullptr && host.resize->ui_resize != nullptr)
-        host.resize->ui_resize (host.resize->handle, getWidth(), getHeight());
+        host.resize->ui_resize (host.resize->handle, size.getWidth(), size.getHeight());
 }
 
 void Lv2Ui::paint (juce::Graphics& g)
@@ -120,9 +131,10 @@ void Lv2Ui::paint (juce::Graphics& g)
     g.fillAll (juce::Colours::black);
 }
 
-void Lv2Ui::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+void Lv2Ui::componentMovedOrResized (juce::Component&, bool, bool)
 {
-    // The editor changes its own size (its zoom); the host's window follows.
-    if (wasResized)
+    // The editor's zoom changes its transform, which JUCE reports as neither a move nor a
+    // resize; whatever changed, the host's window follows the area the editor covers.
+    if (editorSize() != getLocalBounds())
         requestHostSize();
 }

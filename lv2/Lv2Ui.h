@@ -15,6 +15,10 @@ class ToviAudioProcessor;
 // The LV2 UI: the processor's editor (whatever createEditor returns, as in the VST3), in an X11
 // window inside the host's parent window.
 //
+// The window has the size the editor covers at its zoom (the zoom is the editor's own transform):
+// it is made at that size, the host is asked for it at instantiation, and again whenever the zoom
+// changes (ui:resize, when the host offers it).
+//
 // The host owns the control ports, so the UI keeps it informed: whenever a parameter differs from
 // the value the host last reported for its port, the UI writes the new value to the port (and
 // marks the edit's start and end with the host's touch feature, when it has one). The host's own
@@ -47,6 +51,7 @@ public:
 
 private:
     void sendChangedParameters();
+    juce::Rectangle<int> editorSize() const;
     void requestHostSize();
 
     void paint (juce::Graphics&) override;

@@ -5,11 +5,12 @@
 #     font caches), Roboto, Node.js/npm, and for the tests that open
 #     real windows the virtual X server, the file dialogue program JUCE runs on Linux and the
 #     X test extension's library for clicking a hosted plug-in's window; for the LV2 plug-in its
-#     headers and schemas, and for its tests lilv's and sord's command-line tools; for the tests
-#     on a real desktop the jalv host (with the Qt X11 extras its Qt front end needs to embed an
-#     X11 UI), a JACK server, the openbox, metacity and xfwm4 window managers and a D-Bus session
-#     bus for xfwm4's settings; for the Debian package dpkg-shlibdeps and lintian; gdb, with which
-#     a test sees which version of the audio path a loaded bundle runs);
+#     headers and schemas, and for its tests lilv's and sord's command-line tools and lilv's
+#     library (presets loaded as hosts load them); for the tests on a real desktop the jalv host
+#     (with the Qt X11 extras its Qt front end needs to embed an X11 UI), a JACK server, the
+#     openbox, metacity and xfwm4 window managers and a D-Bus session bus for xfwm4's settings; for
+#     the Debian package dpkg-shlibdeps and lintian; gdb, with which a test sees which version of
+#     the audio path a loaded bundle runs);
 #   - the Overpass font from the npm registry, at the version pinned in assets/fonts, with the
 #     checksums npm and assets/fonts/SHA256SUMS hold.
 # Runs as root, or uses sudo for the package step.
@@ -24,7 +25,7 @@ packages=(
     librsvg2-bin fontconfig libfontconfig-dev fonts-roboto-unhinted
     nodejs npm
     xvfb xauth zenity libxtst-dev
-    lv2-dev lilv-utils sordi
+    lv2-dev lilv-utils sordi liblilv-dev
     jalv libqt5x11extras5 jackd2 openbox metacity xfwm4 dbus-daemon
     dpkg-dev lintian
     gdb

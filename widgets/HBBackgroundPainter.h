@@ -10,6 +10,10 @@
 // copy scaled to the pixels the graphics context really draws at (the owner's size times the
 // context's physical pixel scale: the desktop scale, a zoom, a snapshot's scale) and then copies
 // that 1:1. A fully opaque copy is kept without alpha, which makes the copy cheaper still.
+//
+// Both draw an image that would be shown at less than half its size (the 2x background of an
+// editor at 75 %) from a copy halved with a 2 x 2 average, once or more, so every one of its
+// pixels counts in the picture instead of some being skipped by the resampling.
 class HBBackgroundPainter
 {
 public:
@@ -36,10 +40,17 @@ private:
     // null when the picture must be drawn the plain way (no image, or no whole number of pixels).
     const juce::Image* prescaledCopyFor (juce::Graphics& g, const juce::Image& image, float width, float height);
 
+    // The image, or its halved copy (made when missing or stale) when it would be drawn at less
+    // than half its size.
+    const juce::Image& resolutionFor (juce::Graphics& g, const juce::Image& image, float width);
+
     bool isCurrent (const juce::Image& image, int pixelWidth, int pixelHeight) const noexcept;
     void rescale (const juce::Image& image, int pixelWidth, int pixelHeight);
 
     juce::Image source;       // the image the copy was made from (held, so it cannot be mistaken for a new one)
     juce::Image scaled;
+    juce::Image reducedFrom;  // the image the halved copy was made from (held, as `source`)
+    juce::Image reduced;
+    int reductions = 0;
     int rescaleCount = 0;
 };

@@ -16,28 +16,70 @@ namespace
     constexpr int smoothingSteps = 3;
 }
 
+namespace
+{
+    // How this component's coordinates map to the pixels `g` draws: the positions and transforms
+    // of the component and its parents (the editor's zoom among them), up to the component at
+    // the root, whose own place the painting does not apply; what is left of the context's scale
+    // (a snapshot's scale, the display's) is applied evenly.
+    juce::AffineTransform deviceTransform (const juce::Component& component, juce::Graphics& g)
+    {
+        juce::AffineTransform t;
+
+        for (auto* c = &component; c->getParentComponent() != nullptr; c = c->getParentComponent())
+            t = t.translated ((float) c->getX(), (float) c->getY()).followedBy (c->getTransform());
+
+        const auto scale = std::sqrt (std::abs (t.getDeterminant()));
+        return scale > 0.0f ? t.scaled (g.getInternalContext().getPhysicalPixelScaleFactor() / scale) : t;
+    }
+}
+
+juce::Rectangle<float> PhaseCorrelation::LED::getLampArea (juce::Graphics& g) const
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto t = deviceTransform (*this, g);
+
+    // Rotated or sheared: no pixel grid to keep to.
+    if (t.mat01 != 0.0f || t.mat10 != 0.0f || t.mat00 <= 0.0f || t.mat11 <= 0.0f)
+        return bounds;
+
+    // Whole pixels, the lamp as wide as it fits on them (at least one) and its left edge on the
+    // pixel nearest to where it falls: the 3-pixel pitch keeps at least one pixel between two
+    // lamps at every size from 75 % on, where a resampled row would blur them into one bar.
+    const auto device = bounds.transformedBy (t);
+    const auto left = std::round (device.getX());
+    const auto top = std::round (device.getY());
+    const auto width = juce::jmax (1.0f, std::floor (device.getWidth() + 0.001f));
+    const auto height = juce::jmax (1.0f, std::round (device.getHeight()));
+
+    return juce::Rectangle<float> (left, top, width, height).transformedBy (t.inverted());
+}
+
 void PhaseCorrelation::LED::paint (juce::Graphics& g)
 {
-    g.fillAll (colours[isOn ? 1 : 0]);
+    g.setColour (colours[isOn ? 1 : 0]);
+    g.fillRect (getLampArea (g));
 }
 
 void PhaseCorrelation::MidLED::paint (juce::Graphics& g)
 {
-    g.fillAll (baseColour);
+    const auto area = getLampArea (g);
+    g.setColour (baseColour);
+    g.fillRect (area);
 
-    const auto half = (float) getWidth() / 2.0f;
-    const auto length = juce::jmin (half, std::abs (scale * value * 0.5f));
-    const auto height = (float) getHeight();
+    // The coloured half keeps its size in the lamp's own units, on the lamp as drawn.
+    const auto half = area.getWidth() / 2.0f;
+    const auto length = juce::jmin (half, std::abs (scale * value * 0.5f) * area.getWidth() / (float) getWidth());
 
     if (value < 0.0f)
     {
         g.setColour (negativeColour);
-        g.fillRect (half - length, 0.0f, length, height);
+        g.fillRect (area.withX (area.getCentreX() - length).withWidth (length));
     }
     else if (value > 0.0f)
     {
         g.setColour (positiveColour);
-        g.fillRect (half, 0.0f, length, height);
+        g.fillRect (area.withX (area.getCentreX()).withWidth (length));
     }
 }
 
@@ -60,6 +102,8 @@ PhaseCorrelation::PhaseCorrelation()
             leds[(size_t) i]->colours = { lampOff, i < middle ? negativeOn : positiveOn };
         }
 
+        // A lamp drawn on whole pixels may reach a fraction of a pixel past its bounds.
+        leds[(size_t) i]->setPaintingIsUnclipped (true);
         addAndMakeVisible (*leds[(size_t) i]);
     }
 }

@@ -19,10 +19,17 @@ class PhaseCorrelation : public juce::Component,
 {
 public:
     // One lamp: its off colour (colours[0]) or its on colour (colours[1]).
+    //
+    // A lamp is drawn on whole pixels of the context it paints in (getLampArea), so at a zoom
+    // such as 75 % the lamps stay apart instead of blurring into a bar; at 100 % and 200 % that
+    // is exactly its bounds.
     class LED : public juce::Component
     {
     public:
         void paint (juce::Graphics& g) override;
+
+        // The lamp's bounds put on whole pixels of `g`'s device, in the lamp's coordinates.
+        juce::Rectangle<float> getLampArea (juce::Graphics& g) const;
 
         bool isOn = false;
         std::array<juce::Colour, 2> colours;

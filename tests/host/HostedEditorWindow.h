@@ -11,6 +11,7 @@
 
 #include "tests/host/HostedPlugin.h"
 #include "tests/support/MouseDriver.h"
+#include "tests/support/UserSettings.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -27,33 +28,8 @@
 
 namespace HostedEditor
 {
-    // The user's settings file as the plug-in finds it (below $XDG_DATA_HOME), in its format.
-    inline std::unique_ptr<juce::PropertiesFile> openUserSettings()
-    {
-        const juce::File dataHome (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}));
-        const auto folder = dataHome.getChildFile ("Hollbrink/Tovi");
-        folder.createDirectory();
-
-        juce::PropertiesFile::Options options;
-        options.applicationName = "Tovi";
-        options.filenameSuffix = ".settings";
-        options.folderName = "Hollbrink";
-        options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-        options.millisecondsBeforeSaving = 3000;
-        return std::make_unique<juce::PropertiesFile> (folder.getChildFile ("Tovi.settings"), options);
-    }
-
-    inline void storeZoom (const juce::String& text)
-    {
-        auto settings = openUserSettings();
-        settings->setValue ("Zoom", text);
-        settings->save();
-    }
-
-    inline juce::String storedZoom()
-    {
-        return openUserSettings()->getValue ("Zoom", "(none)");
-    }
+    using UserSettings::storeZoom;
+    using UserSettings::storedZoom;
 
     // The built asset archive and factory presets, installed where the plug-in looks for them (the
     // first folder of $XDG_DATA_DIRS), so the editor shows its artwork and the preset "Default".

@@ -1,6 +1,7 @@
 // The standalone app shows the same editor as the plug-in: the built program started on the
 // (virtual) display, its window found on the X server, and the editor in it compared with the
-// screenshot program's picture of the editor of a new instance.
+// screenshot program's picture of the editor of a new instance. Its audio input is heard from the
+// start; a user who mutes it finds it muted, with JUCE's notice above the editor, next time.
 
 #include "tests/host/HostedEditorWindow.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -45,6 +46,44 @@ namespace
         return found;
     }
 
+    // The app started with a private home (and in it the app's settings file, when given), until
+    // its window shows the editor; the app is ended with the object.
+    struct RunningApp
+    {
+        explicit RunningApp (const juce::String& settings = {})
+            : privateHome ("HOME", home.path().getFullPathName())
+        {
+            if (settings.isNotEmpty())
+            {
+                const auto file = home.path().getChildFile (".config/Tovi.settings");
+                EXPECT_TRUE (file.getParentDirectory().createDirectory());
+                EXPECT_TRUE (file.replaceWithText (settings));
+            }
+
+            // (Its output is not read: the sound system's complaints about a machine without a
+            // sound card would fill a pipe and stop it.)
+            EXPECT_TRUE (app.start (juce::StringArray { TOVI_STANDALONE_APP }, 0));
+        }
+
+        ~RunningApp() { app.kill(); }
+
+        const TempFolder home;
+        const ScopedEnvironment privateHome;
+        juce::ChildProcess app;
+    };
+
+    // Pixels of JUCE's notice "Audio input is muted to avoid feedback loop" (a light yellow bar
+    // across the window) in a picture.
+    int noticePixels (const juce::Image& shot)
+    {
+        int count = 0;
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+                if (shot.getPixelAt (x, y).getARGB() == juce::Colours::lightgoldenrodyellow.getARGB())
+                    ++count;
+        return count;
+    }
+
     // Where in `shot` the picture `part` lies best (fewest differing pixels on a coarse grid),
     // searching offsets up to `range`.
     juce::Point<int> bestPlace (const juce::Image& shot, const juce::Image& part, juce::Point<int> range)
@@ -77,13 +116,7 @@ TEST (StandaloneApp, ShowsTheSameEditorAsThePlugIn)
 {
     installProductData();
     storeZoom ("100");
-    const TempFolder home;
-    const ScopedEnvironment privateHome ("HOME", home.path().getFullPathName());
-
-    juce::ChildProcess app;
-    // (Its output is not read: the sound system's complaints about a machine without a sound
-    // card would fill a pipe and stop it.)
-    ASSERT_TRUE (app.start (juce::StringArray { TOVI_STANDALONE_APP }, 0));
+    const RunningApp app;
 
     XScreen screen;
     juce::Rectangle<int> window;
@@ -96,7 +129,7 @@ TEST (StandaloneApp, ShowsTheSameEditorAsThePlugIn)
     ASSERT_FALSE (window.isEmpty()) << "the app showed no window";
     juce::Thread::sleep (1000);
 
-    // The editor lies below the app's own title and notice bars.
+    // The editor lies below the app's own title bar.
     const auto shot = screen.grab (window);
     writeScreenshot (shot, "standalone-app.png");
     const auto expected = referencePicture (1.0f);
@@ -106,6 +139,57 @@ TEST (StandaloneApp, ShowsTheSameEditorAsThePlugIn)
     const auto place = bestPlace (shot, expected, { shot.getWidth() - expected.getWidth(), shot.getHeight() - expected.getHeight() });
     const auto editor = shot.getClippedImage (expected.getBounds() + place).createCopy();
     EXPECT_EQ (0, countDifferences (expected, editor, 3)) << "editor at " << place.toString() << " in the window";
+}
 
-    app.kill();
+TEST (StandaloneApp, HearsTheInputUnlessTheUserMutedIt)
+{
+    // The app's settings file as JUCE's standalone window keeps it (~/.config/Tovi.settings).
+    const auto settings = [] (const juce::String& values)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n" + values + "</PROPERTIES>\n";
+    };
+
+    const struct { const char* name; juce::String settings; bool muted; } cases[] {
+        { "first start", {}, false },
+        // What earlier versions saved on quitting, the user never having chosen.
+        { "settings of an earlier version", settings ("  <VALUE name=\"shouldMuteInput\" val=\"1\"/>\n"), false },
+        { "muted by the user", settings ("  <VALUE name=\"shouldMuteInput\" val=\"1\"/>\n"
+                                         "  <VALUE name=\"inputHeardByDefault\" val=\"1\"/>\n"), true },
+    };
+
+    installProductData();
+    storeZoom ("100");
+    const auto editor = referencePicture (1.0f);
+    ASSERT_TRUE (editor.isValid());
+
+    for (const auto& c : cases)
+    {
+        const RunningApp app (c.settings);
+        XScreen screen;
+
+        // Until the window shows the editor (the notice, when there is one, comes with it).
+        juce::Image shot;
+        bool showsTheEditor = false;
+        for (const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+             ! showsTheEditor && juce::Time::getMillisecondCounter() < deadline;)
+        {
+            juce::Thread::sleep (100);
+            const auto window = findWindow (screen.display, "Tovi");
+            if (window.getWidth() < editor.getWidth() || window.getHeight() < editor.getHeight())
+                continue;
+
+            shot = screen.grab (window);
+            const auto range = juce::Point<int> (shot.getWidth() - editor.getWidth(), shot.getHeight() - editor.getHeight());
+            const auto place = bestPlace (shot, editor, range);
+            showsTheEditor = countDifferences (editor, shot.getClippedImage (editor.getBounds() + place).createCopy(), 3) == 0;
+        }
+
+        ASSERT_TRUE (showsTheEditor) << c.name;
+        writeScreenshot (shot, "standalone-app-" + juce::String (c.name).replaceCharacter (' ', '-') + ".png");
+
+        if (c.muted)
+            EXPECT_GT (noticePixels (shot), 5000) << c.name;
+        else
+            EXPECT_EQ (noticePixels (shot), 0) << c.name;
+    }
 }

@@ -4,6 +4,8 @@
 #include "tests/host/HostedPlugin.h"
 #include "tests/lv2/HostedLv2.h"
 #include "tests/lv2/ScreenCapture.h"
+#include "tests/support/QueuedXEvents.h"
+#include "tests/support/UserSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +13,21 @@
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
+#include <X11/Xlib.h>
+
 #include <dlfcn.h>
 
 #include <optional>
 #include <random>
 #include <set>
+#include <vector>
 
 namespace juce
 {
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+
+    // Sizes in failure messages as "x y width height".
+    inline void PrintTo (const Rectangle<int>& r, std::ostream* out)  { *out << r.toString(); }
 }
 
 namespace
@@ -28,12 +36,35 @@ namespace
     const auto& names = HostedPlugin::parameterNames;
     const auto layout = &HostedPlugin::layout;
 
+    // Runs this process's message loop (the host's) for `milliseconds`. JUCE's loop leaves X
+    // events that Xlib has already queued alone until more arrive (see QueuedXEvents.h): among
+    // them the notice that the LV2 UI created its window inside the host's, without which JUCE's
+    // LV2 host never sizes its window to the UI's and shows it black. Such events are handled
+    // here as any host's loop handles them.
     void pumpMessages (int milliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         while (juce::Time::getMillisecondCounter() < end)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
+            {
+                wakeJuceForQueuedXEvents();
                 juce::Thread::sleep (5);
+            }
+    }
+
+    // Runs every message and X event this process has pending, until none is left (or 10 seconds
+    // have passed).
+    void handlePendingMessages()
+    {
+        for (const auto deadline = juce::Time::getMillisecondCounter() + 10000; juce::Time::getMillisecondCounter() < deadline;)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+
+            if (! wakeJuceForQueuedXEvents())
+                return;
+
+            juce::Thread::sleep (1);
+        }
     }
 
     // Sets the four controls of a hosted LV2 or VST3 Tovi.
@@ -120,11 +151,15 @@ namespace
             editor->addToDesktop (0);
             editor->setTopLeftPosition (40, 40);
             editor->setVisible (true);
-            pumpMessages (1500);
+            pumpMessages (50);
         }
 
+        // JUCE's LV2 host answers a change of its window's size with a message that acts on the
+        // object embedding the window, and does not take it back when that object goes: every such
+        // message runs before the editor (and with it that object) is deleted.
         ~EditorWindow()
         {
+            handlePendingMessages();
             editor.reset();
             pumpMessages (200);
         }
@@ -160,6 +195,21 @@ namespace
         return (int) colours.size();
     }
 
+    // What the screen shows in `bounds` once a window there shows the editor with its artwork
+    // (thousands of colours; an empty or placeholder window has a handful), or after 30 seconds
+    // without it.
+    juce::Image captureWhenPainted (juce::Rectangle<int> bounds)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+        auto pixels = captureScreen (bounds);
+        while ((! pixels.isValid() || numberOfColours (pixels) <= 1000) && juce::Time::getMillisecondCounter() < deadline)
+        {
+            pumpMessages (50);
+            pixels = captureScreen (bounds);
+        }
+        return pixels;
+    }
+
     void saveForReview (const juce::Image& image, const juce::String& name)
     {
         const auto file = juce::File (TOVI_TEST_OUTPUT_DIR).getChildFile (name);
@@ -168,6 +218,146 @@ namespace
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
+}
+
+namespace
+{
+    // The built asset archive where the plug-ins look for it (the first folder of
+    // $XDG_DATA_DIRS), so editors show their real artwork, not only placeholders.
+    void installArtwork()
+    {
+        const juce::File machineData (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
+        const auto archive = machineData.getChildFile ("Hollbrink/Tovi/appdata/Assets.hba");
+        ASSERT_TRUE (archive.getParentDirectory().createDirectory());
+        ASSERT_TRUE (juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
+    }
+
+    // A hosted editor's size in its host, and what the screen showed of it.
+    struct Capture
+    {
+        juce::Rectangle<int> size;
+        juce::Image pixels;
+    };
+
+    // Opens the editor of a fresh instance in a host's window and captures it once painted.
+    Capture openAndCapture (std::unique_ptr<juce::AudioPluginInstance> instance)
+    {
+        if (instance == nullptr)
+        {
+            ADD_FAILURE() << "no instance";
+            return {};
+        }
+
+        EditorWindow window (*instance);
+        if (window.editor == nullptr)
+        {
+            ADD_FAILURE() << "no editor";
+            return {};
+        }
+
+        return { window.editor->getBounds().withZeroOrigin(), captureWhenPainted (window.editor->getScreenBounds()) };
+    }
+
+    // Tovi.so driven through LV2's C interface, as a minimal host written against it does: one
+    // plug-in instance, and its UIs in a window of the test's, with the host features the test
+    // chooses.
+    class DirectHost
+    {
+    public:
+        DirectHost()
+            : library (dlopen (juce::File (TOVI_LV2_BUNDLE).getChildFile ("Tovi.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL))
+        {
+            if (library == nullptr)
+            {
+                ADD_FAILURE() << dlerror();
+                return;
+            }
+
+            const auto pluginDescriptor = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor"));
+            const auto uiDescriptorOf = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor"));
+            plugin = pluginDescriptor != nullptr ? pluginDescriptor (0) : nullptr;
+            ui = uiDescriptorOf != nullptr ? uiDescriptorOf (0) : nullptr;
+
+            const LV2_Feature* noFeatures[] = { nullptr };
+            if (plugin != nullptr)
+                instance = plugin->instantiate (plugin, 48000.0, bundlePath.toRawUTF8(), noFeatures);
+
+            parent.setSize (600, 335);
+            parent.addToDesktop (0);
+        }
+
+        ~DirectHost()
+        {
+            if (instance != nullptr)
+                plugin->cleanup (instance);
+            parent.removeFromDesktop();
+            if (library != nullptr)
+                dlclose (library);
+        }
+
+        bool isReady() const noexcept  { return instance != nullptr && ui != nullptr; }
+
+        // A UI in the test's window; with `requests`, the host offers ui:resize and collects the
+        // sizes the UI asks for there (for as long as the host lives).
+        LV2UI_Handle openUi (LV2UI_Widget& widget, std::vector<juce::Rectangle<int>>* requests = nullptr)
+        {
+            resize.handle = requests;
+            const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, instance };
+            const LV2_Feature parentWindow { LV2_UI__parent, parent.getWindowHandle() };
+            const LV2_Feature idle { LV2_UI__idleInterface, nullptr };
+            const LV2_Feature resizeFeature { LV2_UI__resize, &resize };
+            const LV2_Feature* withResize[] = { &instanceAccess, &parentWindow, &idle, &resizeFeature, nullptr };
+            const LV2_Feature* withoutResize[] = { &instanceAccess, &parentWindow, &idle, nullptr };
+            const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
+
+            return ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &widget,
+                                    requests != nullptr ? withResize : withoutResize);
+        }
+
+        void closeUi (LV2UI_Handle handle)  { ui->cleanup (handle); }
+
+        // The size of the UI's X window as the X server has it, once it is `expected` (the UI
+        // runs while the host calls its idle function), or after 20 seconds.
+        juce::Rectangle<int> windowSizeOnceShown (LV2UI_Handle handle, LV2UI_Widget widget, juce::Rectangle<int> expected)
+        {
+            const auto* idle = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface));
+            Display* display = XOpenDisplay (nullptr);
+            juce::Rectangle<int> size;
+
+            for (const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+                 display != nullptr && size != expected && juce::Time::getMillisecondCounter() < deadline;)
+            {
+                if (idle != nullptr)
+                    idle->idle (handle);
+
+                ::Window root = 0;
+                int x = 0, y = 0;
+                unsigned int width = 0, height = 0, border = 0, depth = 0;
+                if (XGetGeometry (display, (::Window) (uintptr_t) widget, &root, &x, &y, &width, &height, &border, &depth) != 0)
+                    size = { (int) width, (int) height };
+
+                if (size != expected)
+                    juce::Thread::sleep (10);
+            }
+
+            if (display != nullptr)
+                XCloseDisplay (display);
+            return size;
+        }
+
+    private:
+        const juce::String bundlePath = juce::File (TOVI_LV2_BUNDLE).getFullPathName() + "/";
+        void* library = nullptr;
+        const LV2_Descriptor* plugin = nullptr;
+        const LV2UI_Descriptor* ui = nullptr;
+        LV2_Handle instance = nullptr;
+        juce::Component parent;
+        LV2UI_Resize resize { nullptr, [] (LV2UI_Feature_Handle h, int width, int height)
+                              {
+                                  static_cast<std::vector<juce::Rectangle<int>>*> (h)->push_back ({ width, height });
+                                  return 0;
+                              } };
+    };
 }
 
 TEST (HostedLv2, IdentifiesItselfAsAStereoSpatialEffect)
@@ -323,6 +513,10 @@ TEST (HostedLv2, StateRoundTripsAndHoldsTheVst3Record)
 
 TEST (HostedLv2, EditorOpensAsTheLv2UiAsItDoesInTheVst3)
 {
+    // With the artwork, so the comparison covers the real picture, not only the placeholders.
+    installArtwork();
+    UserSettings::storeZoom ("100");
+
     auto lv2 = HostedLv2::load();
     auto vst3 = HostedPlugin::load();
     ASSERT_NE (lv2, nullptr);
@@ -335,13 +529,13 @@ TEST (HostedLv2, EditorOpensAsTheLv2UiAsItDoesInTheVst3)
         EditorWindow window (*lv2);
         ASSERT_NE (window.editor, nullptr);
         lv2Bounds = window.editor->getScreenBounds();
-        lv2Pixels = captureScreen (lv2Bounds);
+        lv2Pixels = captureWhenPainted (lv2Bounds);
     }
     {
         EditorWindow window (*vst3);
         ASSERT_NE (window.editor, nullptr);
         vst3Bounds = window.editor->getScreenBounds();
-        vst3Pixels = captureScreen (vst3Bounds);
+        vst3Pixels = captureWhenPainted (vst3Bounds);
     }
 
     saveForReview (lv2Pixels, "lv2-ui.png");
@@ -353,8 +547,9 @@ TEST (HostedLv2, EditorOpensAsTheLv2UiAsItDoesInTheVst3)
     ASSERT_TRUE (lv2Pixels.isValid());
     ASSERT_TRUE (vst3Pixels.isValid());
 
-    // What the LV2 UI shows is the editor: the VST3 editor's picture, not an empty window.
-    EXPECT_GT (numberOfColours (lv2Pixels), 2);
+    // What the LV2 UI shows is the editor with its artwork: the VST3 editor's picture, not an
+    // empty window.
+    EXPECT_GT (numberOfColours (lv2Pixels), 1000);
     EXPECT_GT (shareOfMatchingPixels (lv2Pixels, vst3Pixels, 8), 0.95);
 }
 
@@ -366,18 +561,36 @@ TEST (HostedLv2, ChangesMadeInsideThePluginReachTheHostThroughTheUi)
     EditorWindow window (*lv2);
     ASSERT_NE (window.editor, nullptr);
 
+    // Playing: the first block after the start takes every port's value (the plug-in starts on
+    // the host's values); later blocks take only what the host changes.
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    lv2->processBlock (buffer, midi);
+
     // A record applied inside the plug-in (as when the editor loads a preset) with no port
     // values beside it: the host learns the new values from the UI, and takes them at its next
     // block.
     const std::array<float, 4> values { 0.25f, 0.75f, 0.125f, 1.0f };
     const auto state = lv2StateWithOnlyTheRecord (record (values));
     lv2->setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
-    pumpMessages (500);
 
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    buffer.clear();
-    lv2->processBlock (buffer, midi);
+    // The UI reports them when the host next lets it run (its idle call, 60 times a second).
+    const auto reachedTheHost = [&]
+    {
+        for (int i = 0; i < 4; ++i)
+            if (std::abs (valueOf (*lv2, i) - values[(size_t) i]) > 1e-6f)
+                return false;
+        return true;
+    };
+
+    for (const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+         ! reachedTheHost() && juce::Time::getMillisecondCounter() < deadline;)
+    {
+        pumpMessages (20);
+        buffer.clear();
+        lv2->processBlock (buffer, midi);
+    }
 
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR (valueOf (*lv2, i), values[(size_t) i], 1e-6f) << HostedLv2::symbols[i];
@@ -387,37 +600,12 @@ TEST (HostedLv2, ASecondUiOnTheSameInstanceIsRefusedWhileTheFirstIsOpen)
 {
     // A host that asks for a second UI of one plug-in instance (two views of the same track, or
     // a generic and a custom one) gets none: the instance has one editor, owned by the first UI.
-    void* library = dlopen (juce::File (TOVI_LV2_BUNDLE).getChildFile ("Tovi.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE (library, nullptr) << dlerror();
-
-    const auto pluginDescriptor = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor"));
-    const auto uiDescriptorOf = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor"));
-    ASSERT_NE (pluginDescriptor, nullptr);
-    ASSERT_NE (uiDescriptorOf, nullptr);
-
-    const auto* plugin = pluginDescriptor (0);
-    const auto* ui = uiDescriptorOf (0);
-    ASSERT_NE (plugin, nullptr);
-    ASSERT_NE (ui, nullptr);
-
-    const auto bundlePath = juce::File (TOVI_LV2_BUNDLE).getFullPathName() + "/";
-    const LV2_Feature* noFeatures[] = { nullptr };
-    const auto instance = plugin->instantiate (plugin, 48000.0, bundlePath.toRawUTF8(), noFeatures);
-    ASSERT_NE (instance, nullptr);
-
-    juce::Component parent;
-    parent.setSize (600, 335);
-    parent.addToDesktop (0);
-
-    const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, instance };
-    const LV2_Feature parentWindow { LV2_UI__parent, parent.getWindowHandle() };
-    const LV2_Feature idle { LV2_UI__idleInterface, nullptr };
-    const LV2_Feature* uiFeatures[] = { &instanceAccess, &parentWindow, &idle, nullptr };
-    const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
+    DirectHost host;
+    ASSERT_TRUE (host.isReady());
 
     LV2UI_Widget firstWidget = nullptr, secondWidget = nullptr;
-    const auto first = ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &firstWidget, uiFeatures);
-    const auto second = ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &secondWidget, uiFeatures);
+    const auto first = host.openUi (firstWidget);
+    const auto second = host.openUi (secondWidget);
 
     EXPECT_NE (first, nullptr);
     EXPECT_NE (firstWidget, nullptr);
@@ -427,15 +615,103 @@ TEST (HostedLv2, ASecondUiOnTheSameInstanceIsRefusedWhileTheFirstIsOpen)
     // Each UI the host got goes; then a new one opens again.
     for (auto handle : { first, second })
         if (handle != nullptr)
-            ui->cleanup (handle);
+            host.closeUi (handle);
 
     LV2UI_Widget againWidget = nullptr;
-    const auto again = ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &againWidget, uiFeatures);
+    const auto again = host.openUi (againWidget);
     EXPECT_NE (again, nullptr);
     if (again != nullptr)
-        ui->cleanup (again);
+        host.closeUi (again);
+}
 
-    plugin->cleanup (instance);
-    parent.removeFromDesktop();
-    dlclose (library);
+//==============================================================================
+// The window zoom (75 % to 200 %, chosen in the editor and kept in the user's settings): the LV2
+// UI takes the zoomed size in its host, as the VST3 editor does.
+
+TEST (HostedLv2, UiOpensAtTheStoredZoomAsTheVst3EditorDoes)
+{
+    installArtwork();
+
+    for (const auto* zoom : { "75", "150", "200" })
+    {
+        UserSettings::storeZoom (zoom);
+        const auto expectedWidth = juce::roundToInt (600.0f * (float) juce::String (zoom).getIntValue() / 100.0f);
+
+        const auto lv2 = openAndCapture (HostedLv2::load());
+        const auto vst3 = openAndCapture (HostedPlugin::load());
+        saveForReview (lv2.pixels, "lv2-ui-zoom-" + juce::String (zoom) + ".png");
+
+        EXPECT_EQ (vst3.size.getWidth(), expectedWidth) << zoom;
+        EXPECT_EQ (lv2.size, vst3.size) << zoom;
+        EXPECT_GT (shareOfMatchingPixels (lv2.pixels, vst3.pixels, 8), 0.95) << zoom;
+    }
+
+    UserSettings::storeZoom ("100");
+}
+
+TEST (HostedLv2, UiTakesAZoomChosenWhileItIsOpen)
+{
+    installArtwork();
+    UserSettings::storeZoom ("150");
+    const auto vst3 = openAndCapture (HostedPlugin::load());
+    ASSERT_EQ (vst3.size.getWidth(), 900);
+    UserSettings::storeZoom ("100");
+
+    auto lv2 = HostedLv2::load();
+    ASSERT_NE (lv2, nullptr);
+    EditorWindow window (*lv2);
+    ASSERT_NE (window.editor, nullptr);
+    ASSERT_EQ (window.editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (600, 335));
+    captureWhenPainted (window.editor->getScreenBounds());
+
+    // Another editor chose 150 %: every open editor takes it from the settings file, and the
+    // host's window shows the whole editor at that size.
+    UserSettings::storeZoom ("150");
+    const auto showsTheVst3Picture = [&]
+    {
+        return window.editor->getBounds().withZeroOrigin() == vst3.size
+            && shareOfMatchingPixels (captureScreen (window.editor->getScreenBounds()), vst3.pixels, 8) > 0.95;
+    };
+
+    for (const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+         ! showsTheVst3Picture() && juce::Time::getMillisecondCounter() < deadline;)
+        pumpMessages (50);
+
+    const auto zoomed = captureScreen (window.editor->getScreenBounds());
+    saveForReview (zoomed, "lv2-ui-zoom-chosen-150.png");
+    UserSettings::storeZoom ("100");
+
+    EXPECT_EQ (window.editor->getBounds().withZeroOrigin(), vst3.size);
+    EXPECT_GT (shareOfMatchingPixels (zoomed, vst3.pixels, 8), 0.95);
+}
+
+TEST (HostedLv2, UiTellsTheZoomedSizeWithAndWithoutTheHostsResizeFeature)
+{
+    UserSettings::storeZoom ("150");
+
+    // With ui:resize the UI asks for the size at once; without it the host reads the size of the
+    // UI's window, which is made at that size.
+    for (const bool offersResize : { true, false })
+    {
+        DirectHost host;
+        ASSERT_TRUE (host.isReady());
+
+        std::vector<juce::Rectangle<int>> requests;
+        LV2UI_Widget widget = nullptr;
+        const auto ui = host.openUi (widget, offersResize ? &requests : nullptr);
+        ASSERT_NE (ui, nullptr);
+
+        const auto size = host.windowSizeOnceShown (ui, widget, { 900, 503 });
+        EXPECT_EQ (size, juce::Rectangle<int> (900, 503)) << "resize offered: " << offersResize;
+
+        if (offersResize)
+        {
+            ASSERT_FALSE (requests.empty());
+            EXPECT_EQ (requests.back(), juce::Rectangle<int> (900, 503));
+        }
+
+        host.closeUi (ui);
+    }
+
+    UserSettings::storeZoom ("100");
 }

@@ -1,13 +1,19 @@
 // The LV2 wrapper driven directly, as an LV2 host's audio thread drives it: port buffers, the
-// start after activation, shared buffers and bad control values.
+// start after activation, shared buffers and bad control values; and a preset chosen in the
+// host's preset menu while the editor is open.
 
+#include "editor/ToviAudioProcessorEditor.h"
 #include "lv2/Lv2Plugin.h"
 #include "tests/support/ProcessorHarness.h"
+
+#include <lv2/atom/atom.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -161,4 +167,136 @@ TEST (Lv2Plugin, ANaNInAControlPortLeavesItsParameterAsItWas)
     EXPECT_TRUE (finite);
     EXPECT_EQ (worst, 0.0f);
     EXPECT_FLOAT_EQ (poisoned.plugin.processor->getParameters()[ParameterIndex::pan]->getValue(), 0.9f);
+}
+
+namespace
+{
+    // The URID map a host hands the plug-in.
+    struct UridMap
+    {
+        std::map<std::string, LV2_URID> ids;
+        LV2_URID_Map map { this, [] (LV2_URID_Map_Handle h, const char* text) -> LV2_URID
+                           {
+                               auto& known = static_cast<UridMap*> (h)->ids;
+                               return known.emplace (text, (LV2_URID) known.size() + 1).first->second;
+                           } };
+        LV2_Feature feature { LV2_URID__map, &map };
+
+        LV2_URID operator() (const char* text) { return map.map (map.handle, text); }
+    };
+
+    // The state of a preset as a host hands it to the plug-in's restore: each property's bytes and
+    // type.
+    struct PresetState
+    {
+        struct Value { juce::MemoryBlock bytes; LV2_URID type; };
+        std::map<LV2_URID, Value> properties;
+
+        static const void* retrieve (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
+        {
+            auto& state = *static_cast<PresetState*> (h);
+            const auto found = state.properties.find (key);
+            if (found == state.properties.end())
+                return nullptr;
+            *size = found->second.bytes.getSize();
+            *type = found->second.type;
+            *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+            return found->second.bytes.getData();
+        }
+    };
+
+    juce::MemoryBlock atomString (const juce::String& text)
+    {
+        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);   // with its zero
+    }
+
+    // The machine-wide factory presets of the plug-ins made from now on: the build's, or none.
+    void installFactoryPresets (bool installed)
+    {
+        const juce::File dataDir (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
+        const auto folder = dataDir.getChildFile ("Hollbrink/Tovi/Factory Presets");
+        folder.deleteRecursively();
+        if (installed)
+        {
+            ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).copyDirectoryTo (folder));
+        }
+    }
+}
+
+TEST (Lv2Plugin, APresetChosenInTheHostShowsInTheOpenEditor)
+{
+    // "Wide Room / Hall Side" chosen in a host's preset menu while the editor is open: the knobs
+    // show its values and the preset bar names it, as the library's own preset when the library
+    // lists it and as a preset it does not list otherwise. The pan lock stays as it was; Pan is
+    // the preset's too, since the host sets its port to it.
+    const auto file = juce::File (TOVI_FACTORY_PRESETS_DIR).getChildFile ("03_Wide Room/02_Hall Side.tovipreset");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const std::array<float, 4> values { 0.8f, 0.7f, 0.9f, 0.4f };   // its row in the factory table
+
+    for (const bool listed : { true, false })
+    {
+        for (const bool panLock : { true, false })
+        {
+            installFactoryPresets (listed);
+            UridMap urids;
+            const LV2_Feature* features[] = { &urids.feature, nullptr };
+            Lv2Plugin plugin (rate, features);
+            plugin.processor->panLock = panLock;
+
+            // The host's UI thread runs JUCE's messages while the editor is open.
+            Lv2UiEventLoop loop;
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.processor->createEditorIfNeeded());
+            auto* tovi = dynamic_cast<ToviAudioProcessorEditor*> (editor.get());
+            ASSERT_NE (tovi, nullptr);
+
+            PresetState state;
+            state.properties[urids (Lv2Ports::presetKeyUri)] = { bytes, urids (LV2_ATOM__Chunk) };
+            state.properties[urids (Lv2Ports::presetCategoryKeyUri)] = { atomString ("Wide Room"), urids (LV2_ATOM__String) };
+            state.properties[urids (Lv2Ports::presetNameKeyUri)] = { atomString ("Hall Side"), urids (LV2_ATOM__String) };
+            ASSERT_EQ (plugin.restore (PresetState::retrieve, &state), LV2_STATE_SUCCESS);
+
+            loop.dispatchPendingMessages();
+            tovi->timerCallback();
+
+            const auto label = juce::String (listed ? "listed" : "not listed") + (panLock ? ", pan lock on" : ", pan lock off");
+            const auto& bar = tovi->presetController.view.presetBar.entry;
+            EXPECT_EQ (bar.name, "Hall Side") << label;
+            EXPECT_EQ (bar.valid, listed) << label;
+            EXPECT_EQ (tovi->panLockButton.isOn, panLock) << label;
+            EXPECT_EQ (plugin.processor->panLock.load(), panLock) << label;
+
+            const std::array<float, 4> shown { tovi->panKnob.getValue(), tovi->rolloffKnob.getValue(),
+                                               tovi->sizeKnob.getValue(), tovi->crossoverKnob.getValue() };
+            for (size_t i = 0; i < 4; ++i)
+            {
+                EXPECT_FLOAT_EQ (shown[i], values[i]) << label << ", parameter " << i;
+                EXPECT_FLOAT_EQ (plugin.processor->getParameters()[(int) i]->getValue(), values[i]) << label << ", parameter " << i;
+            }
+
+            plugin.processor->editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+    }
+}
+
+TEST (Lv2Plugin, APresetWhoseFileThePlugInRefusesChangesNothing)
+{
+    UridMap urids;
+    const LV2_Feature* features[] = { &urids.feature, nullptr };
+    Lv2Plugin plugin (rate, features);
+    const auto before = plugin.processor->getParameters()[ParameterIndex::size]->getValue();
+
+    // A header whose length field disagrees with the file's length.
+    juce::MemoryBlock file;
+    ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).getChildFile ("03_Wide Room/02_Hall Side.tovipreset").loadFileAsData (file));
+    file.append ("x", 1);
+
+    PresetState state;
+    state.properties[urids (Lv2Ports::presetKeyUri)] = { file, urids (LV2_ATOM__Chunk) };
+    state.properties[urids (Lv2Ports::presetNameKeyUri)] = { atomString ("Hall Side"), urids (LV2_ATOM__String) };
+
+    EXPECT_NE (plugin.restore (PresetState::retrieve, &state), LV2_STATE_SUCCESS);
+    EXPECT_EQ (plugin.processor->getParameters()[ParameterIndex::size]->getValue(), before);
+    EXPECT_NE (plugin.processor->presetLibrary.current.name, "Hall Side");
 }

@@ -185,7 +185,7 @@ TEST_F (Lv2Tools, TheBundlesTurtlePassesSordValidateWithTheLv2Schemas)
     ASSERT_GT (command.size(), 20);
 
     const auto ownFiles = bundle().findChildFiles (juce::File::findFiles, false, "*.ttl");
-    ASSERT_EQ (ownFiles.size(), 2);
+    ASSERT_EQ (ownFiles.size(), 3);   // manifest.ttl, Tovi.ttl, presets.ttl
     for (const auto& file : ownFiles)
         command.add (file.getFullPathName());
 

@@ -66,6 +66,7 @@ TEST_F (Package, InstallsEverythingBelowUsr)
         "lib/lv2/Tovi.lv2/Tovi.so",
         "lib/lv2/Tovi.lv2/manifest.ttl",
         "lib/lv2/Tovi.lv2/Tovi.ttl",
+        "lib/lv2/Tovi.lv2/presets.ttl",
         "bin/Tovi",
         "bin/tovi-render",
         "share/Hollbrink/Tovi/appdata/Assets.hba",
@@ -146,6 +147,31 @@ TEST_F (Package, PluginsLoadFromTheUnpackedRootAndStartOnItsDefaultPreset)
         juce::MemoryBlock state;
         lv2->getStateInformation (state);
         EXPECT_TRUE (state.toString().contains (juce::String (HostedLv2::uri) + "#state")) << state.toString();
+    }
+}
+
+TEST_F (Package, Lv2HostsListEveryFactoryPresetFromTheUnpackedRoot)
+{
+    // lilv, as LV2 hosts use it, finds the bundle below the unpacked root: its presets are the
+    // build's factory presets, named "Category / Preset" as the plug-in shows them.
+    const auto lv2info = run ({ "env", "LV2_PATH=" + usr ("lib/lv2").getFullPathName() + ":/usr/lib/lv2",
+                                "lv2info", HostedLv2::uri });
+    ASSERT_EQ (lv2info.exitCode, 0) << lv2info.output;
+
+    auto listed = juce::StringArray::fromLines (lv2info.output.fromFirstOccurrenceOf ("Presets:", false, false)
+                                                               .upToFirstOccurrenceOf ("Port 0:", false, false));
+    listed.trim();
+    listed.removeEmptyStrings();
+
+    const auto shownName = [] (const juce::File& file) { return file.getFileNameWithoutExtension().fromFirstOccurrenceOf ("_", false, false); };
+    const auto presets = juce::File (TOVI_FACTORY_PRESETS_DIR).findChildFiles (juce::File::findFiles, true, "*.tovipreset");
+    ASSERT_GT (presets.size(), 1);
+    EXPECT_EQ (listed.size(), presets.size()) << lv2info.output;
+
+    for (const auto& preset : presets)
+    {
+        const auto label = shownName (preset.getParentDirectory()) + " / " + shownName (preset);
+        EXPECT_TRUE (listed.contains (label)) << label << " in\n" << lv2info.output;
     }
 }
 
