@@ -177,7 +177,6 @@ TEST_P (JalvWindow, OpensAtTheStoredZoomWithTheWholeEditorShowing)
     waitUntil ([&] { return screen.areaOf (jalv.pluginWindow).getWidth() == 900; }, 10000);
     const auto editorArea = screen.areaOf (jalv.pluginWindow);
     const auto hostArea = screen.areaOf (jalv.hostWindow);
-    RealDesktop::writePng (screen.grab (hostArea), outputFile ("150"));
 
     EXPECT_EQ (900, editorArea.getWidth());
     EXPECT_NEAR (503, editorArea.getHeight(), 1);
@@ -185,6 +184,7 @@ TEST_P (JalvWindow, OpensAtTheStoredZoomWithTheWholeEditorShowing)
     EXPECT_TRUE (screen.areaOf (DefaultRootWindow (screen.display())).contains (hostArea));
 
     waitUntil ([&] { return showsItsArtwork (screen, editorArea, 1.5f); }, 30000);
+    RealDesktop::writePng (screen.grab (hostArea), outputFile ("150"));
     HostedEditor::expectEditorOfANewInstance (screen.grab (editorArea), 1.5f);
 
     jalv.closeAndExpectACleanEnd (screen);
@@ -198,11 +198,13 @@ TEST_P (JalvOpenClose, TwentyOpenCloseCyclesEndCleanly)
     {
         std::vector<std::unique_ptr<Jalv>> hosts;
 
+        // Opened one after the other, as a user opens them: asked for four clients of one name
+        // at the same moment, JACK's server has refused one of them ("Cannot open Tovi-01
+        // client", jalv ending before it loaded the plug-in).
         for (int i = 0; i < 4; ++i)
-            hosts.push_back (std::make_unique<Jalv> (frontEnd(), *jack, folder / ("jalv-" + juce::String (i))));
-
-        for (auto& host : hosts)
         {
+            hosts.push_back (std::make_unique<Jalv> (frontEnd(), *jack, folder / ("jalv-" + juce::String (i))));
+            auto& host = hosts.back();
             ASSERT_TRUE (host->waitForWindows (screen, { 600, 335 })) << host->process->output();
             ASSERT_TRUE (waitUntil ([&] { return showsItsArtwork (screen, screen.areaOf (host->pluginWindow), 1.0f); }, 30000));
         }

@@ -46,8 +46,9 @@ TEST_P (JuceHostDesktop, TypingReturnAndEscapeReachTheSavePanel)
     ASSERT_TRUE (waitWhileHostRuns ([&]
     {
         pluginWindow = screen.innermostWindow (hostWindow);
-        return pluginWindow != hostWindow && screen.areaOf (pluginWindow).getWidth() == 600;
-    }, 30000));
+        return pluginWindow != hostWindow && screen.areaOf (pluginWindow).getWidth() == 600
+            && screen.areaOf (hostWindow).getWidth() >= 600;
+    }, 30000)) << "host window " << screen.areaOf (hostWindow).toString() << ", plug-in window " << screen.areaOf (pluginWindow).toString();
 
     const auto name = juce::String ("typed in vst3 under ") + GetParam();
     saveByTyping (screen, screen.areaOf (pluginWindow), 1.0f, name,

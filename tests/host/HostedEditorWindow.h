@@ -55,11 +55,16 @@ namespace HostedEditor
     struct HostWindow : juce::DocumentWindow
     {
         HostWindow (juce::AudioProcessorEditor& editor, juce::Point<int> position)
-            : DocumentWindow ("Tovi", juce::Colours::black, 0, true)
+            : DocumentWindow ("Tovi", juce::Colours::black, 0, false)
         {
+            // The native window is made once the window has the editor's size and its place, as
+            // hosts make theirs: made first, at the 128 x 128 of a new DocumentWindow and resized
+            // at once, it kept that size under metacity (the host's window then cut the editor
+            // down to its top-left corner).
             setUsingNativeTitleBar (true);
             setContentNonOwned (&editor, true);
             setTopLeftPosition (position);
+            addToDesktop();
             setVisible (true);
         }
 
