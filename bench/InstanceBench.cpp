@@ -1,7 +1,7 @@
 // What an instance costs a host, as a session of many tracks pays it: the built Tovi.vst3 bundle
-// loaded through JUCE's VST3 hosting, 32 instances made one after another (create and
-// prepareToPlay) and kept alive, with 1, 500 or 5000 user presets in 20 folders on disk beside
-// the factory presets.
+// loaded through JUCE's VST3 hosting, and the built Tovi.lv2 through JUCE's LV2 hosting, 32
+// instances made one after another (create and prepareToPlay) and kept alive, with 1, 500 or 5000
+// user presets in 20 folders on disk beside the factory presets.
 //
 // Each case reports the median and the largest wall time of the 32 instances, the median CPU time
 // of the host's thread for one (on a busy machine the wall time also holds the waits for a core),
@@ -12,7 +12,11 @@
 //
 //   build/bench/tovi_instance_bench [--bundle <Tovi.vst3>] [Google Benchmark options]
 //
-// --bundle times another build's bundle (the one built beside this program by default).
+// --bundle times another build's VST3 bundle (the one built beside this program by default).
+//
+// JUCE's VST3 wrapper on Linux makes each instance while holding its message thread, which, until
+// a host attaches its run loop (when an editor opens), polls for messages once a millisecond: the
+// VST3 cases' wall time holds that wait, which the LV2 (a wrapper of our own) does not have.
 
 #include "presets/PresetFormat.h"
 
@@ -39,6 +43,18 @@ namespace
     constexpr int userFolders = 20;
 
     juce::String bundlePath = TOVI_VST3_BUNDLE;
+
+    enum class Format { vst3, lv2 };
+
+    // A Tovi.lv2 in the standard folders would be found before the built one.
+    bool lv2InstalledElsewhere()
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        for (const auto& folder : { home.getChildFile (".lv2"), juce::File ("/usr/lib/lv2"), juce::File ("/usr/local/lib/lv2") })
+            if (folder.getChildFile ("Tovi.lv2/manifest.ttl").exists())
+                return true;
+        return false;
+    }
 
     double threadCpuMs()
     {
@@ -112,7 +128,7 @@ namespace
         return instance;
     }
 
-    void session (benchmark::State& state)
+    void session (benchmark::State& state, Format format)
     {
         const auto userPresets = (int) state.range (0);
         const PresetFolders folders (userPresets);
@@ -121,12 +137,30 @@ namespace
         setenv ("XDG_DATA_DIRS", folders.machineData().toRawUTF8(), 1);
 
         juce::AudioPluginFormatManager formats;
-        formats.addFormat (new juce::VST3PluginFormat());
         juce::OwnedArray<juce::PluginDescription> types;
-        formats.getFormat (0)->findAllTypesForFile (types, bundlePath);
+
+        if (format == Format::vst3)
+        {
+            formats.addFormat (new juce::VST3PluginFormat());
+            formats.getFormat (0)->findAllTypesForFile (types, bundlePath);
+        }
+        else
+        {
+            if (lv2InstalledElsewhere())
+            {
+                state.SkipWithError ("a Tovi.lv2 is installed in a standard folder and would stand in for the built one");
+                return;
+            }
+
+            auto* lv2 = new juce::LV2PluginFormat();
+            formats.addFormat (lv2);
+            lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (TOVI_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
+            lv2->findAllTypesForFile (types, "https://hollbrink.audio/plugins/tovi");
+        }
+
         if (types.isEmpty())
         {
-            state.SkipWithError (("cannot load " + bundlePath).toRawUTF8());
+            state.SkipWithError ("cannot load the bundle");
             return;
         }
 
@@ -181,7 +215,8 @@ namespace
     }
 }
 
-BENCHMARK (session)->ArgName ("userPresets")->Arg (1)->Arg (500)->Arg (5000)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK_CAPTURE (session, vst3, Format::vst3)->ArgName ("userPresets")->Arg (1)->Arg (500)->Arg (5000)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK_CAPTURE (session, lv2, Format::lv2)->ArgName ("userPresets")->Arg (1)->Arg (500)->Arg (5000)->Unit (benchmark::kMillisecond)->Iterations (5);
 
 int main (int argc, char** argv)
 {
