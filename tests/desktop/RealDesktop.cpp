@@ -1,5 +1,7 @@
 #include "tests/desktop/RealDesktop.h"
 
+#include "tests/support/XScreenGrab.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -199,8 +201,15 @@ namespace RealDesktop
 
     void Screen::click (juce::Point<int> position)
     {
+        // As a hand clicks: the pointer arrives (a motion event even when it already rests on
+        // the spot), and the button is held for a moment.
+        XTestFakeMotionEvent (connection, -1, position.x + 1, position.y, CurrentTime);
         XTestFakeMotionEvent (connection, -1, position.x, position.y, CurrentTime);
+        XSync (connection, False);
+        usleep (30000);
         XTestFakeButtonEvent (connection, 1, True, CurrentTime);
+        XSync (connection, False);
+        usleep (60000);
         XTestFakeButtonEvent (connection, 1, False, CurrentTime);
         XSync (connection, False);
     }
@@ -226,29 +235,7 @@ namespace RealDesktop
 
     juce::Image Screen::grab (juce::Rectangle<int> area) const
     {
-        if (area.isEmpty())
-            return {};
-
-        auto* x = XGetImage (connection, DefaultRootWindow (connection), area.getX(), area.getY(),
-                             (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
-
-        if (x == nullptr)
-            return {};
-
-        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-
-        for (int py = 0; py < area.getHeight(); ++py)
-            for (int px = 0; px < area.getWidth(); ++px)
-            {
-                const auto pixel = XGetPixel (x, px, py);
-                pixels.setPixelColour (px, py, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff),
-                                                             (juce::uint8) ((pixel >> 8) & 0xff),
-                                                             (juce::uint8) (pixel & 0xff)));
-            }
-
-        XDestroyImage (x);
-        return image;
+        return grabScreenArea (connection, area);
     }
 
     void writePng (const juce::Image& image, const juce::File& file)

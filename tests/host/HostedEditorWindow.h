@@ -12,6 +12,7 @@
 #include "tests/host/HostedPlugin.h"
 #include "tests/support/MouseDriver.h"
 #include "tests/support/UserSettings.h"
+#include "tests/support/XScreenGrab.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -174,28 +175,9 @@ namespace HostedEditor
         void movePointerAway()  { moveTo ({ 1900, 1190 }); }
 
         // What the X server shows in `area` of the screen.
-        juce::Image grab (juce::Rectangle<int> area)
+        juce::Image grab (juce::Rectangle<int> area) const
         {
-            juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-            auto* x = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
-                                 (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
-
-            if (x == nullptr)
-                return {};
-
-            const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-
-            for (int py = 0; py < area.getHeight(); ++py)
-                for (int px = 0; px < area.getWidth(); ++px)
-                {
-                    const auto pixel = XGetPixel (x, px, py);
-                    pixels.setPixelColour (px, py, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff),
-                                                                 (juce::uint8) ((pixel >> 8) & 0xff),
-                                                                 (juce::uint8) (pixel & 0xff)));
-                }
-
-            XDestroyImage (x);
-            return image;
+            return grabScreenArea (display, area);
         }
 
         bool fits (juce::Rectangle<int> area) const
