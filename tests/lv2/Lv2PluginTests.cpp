@@ -4,6 +4,7 @@
 
 #include "editor/ToviAudioProcessorEditor.h"
 #include "lv2/Lv2Plugin.h"
+#include "tests/lv2/MachineFactoryPresets.h"
 #include "tests/support/ProcessorHarness.h"
 
 #include <lv2/atom/atom.h>
@@ -208,18 +209,6 @@ namespace
     juce::MemoryBlock atomString (const juce::String& text)
     {
         return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);   // with its zero
-    }
-
-    // The machine-wide factory presets of the plug-ins made from now on: the build's, or none.
-    void installFactoryPresets (bool installed)
-    {
-        const juce::File dataDir (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
-        const auto folder = dataDir.getChildFile ("Hollbrink/Tovi/Factory Presets");
-        folder.deleteRecursively();
-        if (installed)
-        {
-            ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).copyDirectoryTo (folder));
-        }
     }
 }
 

@@ -2,6 +2,7 @@
 // loaded by lilv itself (the library jalv and Ardour load presets with) into a real instance of
 // the plug-in, which then holds the preset's values and knows which preset it is.
 
+#include "tests/lv2/MachineFactoryPresets.h"
 #include "tests/support/ProcessRun.h"
 
 #include <juce_core/juce_core.h>
@@ -59,19 +60,6 @@ namespace
             presets.push_back (preset);
         }
         return presets;
-    }
-
-    // The plug-in's machine-wide product folder as its instances find it (below $XDG_DATA_DIRS),
-    // with or without the factory presets installed there.
-    void installFactoryPresets (bool installed)
-    {
-        const juce::File dataDir (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
-        const auto folder = dataDir.getChildFile ("Hollbrink/Tovi/Factory Presets");
-        folder.deleteRecursively();
-        if (installed)
-        {
-            ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).copyDirectoryTo (folder));
-        }
     }
 
     // The URID map a host hands the plug-in.
