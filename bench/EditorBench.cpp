@@ -27,6 +27,7 @@
 //
 // Run build/bench/tovi_editor_bench by hand.
 
+#include "BuildPaths.h"
 #include "bench/MusicLevels.h"
 #include "editor/ToviAudioProcessorEditor.h"
 #include "engine/ToviAudioProcessor.h"
@@ -105,8 +106,8 @@ namespace
             const auto product = root.getChildFile ("machine/Hollbrink/Tovi");
             product.getChildFile ("appdata").createDirectory();
             root.getChildFile ("user").createDirectory();
-            juce::File (TOVI_BENCH_ASSET_ARCHIVE).copyFileTo (product.getChildFile ("appdata/Assets.hba"));
-            juce::File (TOVI_BENCH_FACTORY_PRESETS).copyDirectoryTo (product.getChildFile ("Factory Presets"));
+            juce::File (BuildPaths::assetArchive).copyFileTo (product.getChildFile ("appdata/Assets.hba"));
+            juce::File (BuildPaths::factoryPresets).copyDirectoryTo (product.getChildFile ("Factory Presets"));
             setenv ("XDG_DATA_HOME", root.getChildFile ("user").getFullPathName().toRawUTF8(), 1);
             setenv ("XDG_DATA_DIRS", root.getChildFile ("machine").getFullPathName().toRawUTF8(), 1);
         }
@@ -554,7 +555,7 @@ namespace
         juce::Graphics g (image);
         g.setColour (juce::Colour (0xffc8c1b9));
 
-        HBAssetManager assets (TOVI_BENCH_ASSET_ARCHIVE);
+        HBAssetManager assets (BuildPaths::assetArchive);
         const auto roboto = assets.loadFont ("Roboto-Regular.ttf").withHeight (12.0f);
 
         for (const auto& editorFont : { assets.loadFont ("overpass-regular.otf").withHeight (16.0f), roboto })

@@ -5,6 +5,7 @@
 //
 //   build/bench/tovi_hosted_bench [Google Benchmark options]
 
+#include "BuildPaths.h"
 #include "bench/FrameCostReporter.h"
 #include "bench/QuietestProcessor.h"
 #include "bench/ReferenceChainBench.h"
@@ -29,10 +30,10 @@ namespace
         formats.addFormat (new juce::VST3PluginFormat());
 
         juce::OwnedArray<juce::PluginDescription> types;
-        formats.getFormat (0)->findAllTypesForFile (types, TOVI_VST3_BUNDLE);
+        formats.getFormat (0)->findAllTypesForFile (types, BuildPaths::vst3Bundle);
         if (types.isEmpty())
         {
-            error = "cannot load " TOVI_VST3_BUNDLE;
+            error = juce::String ("cannot load ") + BuildPaths::vst3Bundle;
             return nullptr;
         }
 

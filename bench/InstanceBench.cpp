@@ -18,6 +18,7 @@
 // a host attaches its run loop (when an editor opens), polls for messages once a millisecond: the
 // VST3 cases' wall time holds that wait, which the LV2 (a wrapper of our own) does not have.
 
+#include "BuildPaths.h"
 #include "presets/PresetFormat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -42,7 +43,7 @@ namespace
     constexpr int instancesPerSession = 32;
     constexpr int userFolders = 20;
 
-    juce::String bundlePath = TOVI_VST3_BUNDLE;
+    juce::String bundlePath = BuildPaths::vst3Bundle;
 
     enum class Format { vst3, lv2 };
 
@@ -79,7 +80,7 @@ namespace
         {
             const auto machine = root.getChildFile ("machine/Hollbrink/Tovi/Factory Presets");
             machine.getParentDirectory().createDirectory();
-            juce::File (TOVI_BENCH_FACTORY_PRESETS).copyDirectoryTo (machine);
+            juce::File (BuildPaths::factoryPresets).copyDirectoryTo (machine);
 
             juce::MemoryOutputStream payload;
             for (float value : { 0.3f, 0.6f, 0.2f, 0.4f })
@@ -154,7 +155,7 @@ namespace
 
             auto* lv2 = new juce::LV2PluginFormat();
             formats.addFormat (lv2);
-            lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (TOVI_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
+            lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (BuildPaths::lv2Bundle).getParentDirectory().getFullPathName()), false, false);
             lv2->findAllTypesForFile (types, "https://hollbrink.audio/plugins/tovi");
         }
 

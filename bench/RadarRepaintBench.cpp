@@ -6,6 +6,7 @@
 // pixels (what the editor does) or resampled from the doubled image on every repaint (the plain
 // way), for comparison. The artwork comes from the built asset archive.
 
+#include "BuildPaths.h"
 #include "bench/EditorBackdrop.h"
 #include "bench/MusicLevels.h"
 #include "editor/HBAssetManager.h"
@@ -20,7 +21,7 @@ namespace
 {
     HBAssetManager& radarAssets()
     {
-        static HBAssetManager manager (TOVI_BENCH_ASSET_ARCHIVE);
+        static HBAssetManager manager (BuildPaths::assetArchive);
         return manager;
     }
 

@@ -5,9 +5,10 @@
 // "allocs" counts heap allocations per iteration, nearly all of them inside JUCE's software
 // renderer (edge tables for transformed drawing).
 
-#include "editor/HBAssetManager.h"
-#include "bench/EditorBackdrop.h"
+#include "BuildPaths.h"
 #include "bench/AllocationCounter.h"
+#include "bench/EditorBackdrop.h"
+#include "editor/HBAssetManager.h"
 #include "widgets/HBBackground.h"
 #include "widgets/HBBackgroundPainter.h"
 #include "widgets/LabelImageKnob.h"
@@ -22,7 +23,7 @@ namespace
 {
     HBAssetManager& assets()
     {
-        static HBAssetManager manager (TOVI_BENCH_ASSET_ARCHIVE);
+        static HBAssetManager manager (BuildPaths::assetArchive);
         return manager;
     }
 
@@ -201,7 +202,7 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
 
     if (! assets().isOpen())
-        std::cout << "No asset archive at " << TOVI_BENCH_ASSET_ARCHIVE << ": measuring the placeholder looks." << std::endl;
+        std::cout << "No asset archive at " << BuildPaths::assetArchive << ": measuring the placeholder looks." << std::endl;
 
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

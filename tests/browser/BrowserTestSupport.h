@@ -6,6 +6,7 @@
 // on a real window.
 
 #include "BrowserTestPaths.h"
+#include "BuildPaths.h"
 #include "editor/HBAssetManager.h"
 #include "engine/ToviAudioProcessor.h"
 #include "presets/PresetFormat.h"
@@ -210,7 +211,7 @@ namespace BrowserTest
                 processor = std::make_unique<ToviAudioProcessor>();
             }
 
-            assets = std::make_unique<HBAssetManager> (BrowserTestPaths::assetArchive);
+            assets = std::make_unique<HBAssetManager> (BuildPaths::assetArchive);
             editor = std::make_unique<EditorStandIn> (*processor, editorStyle (*assets),
                                                       assets->loadImage ("background.png"),
                                                       assets->loadImage ("preset_background.png"));

@@ -3,6 +3,7 @@
 // screenshots) at the doubled resolution the artwork is made for. Compare them with the
 // artwork's own mock: tools/make-editor-mock.sh --browser / --save-panel.
 
+#include "BuildPaths.h"
 #include "tests/browser/BrowserTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace
     protected:
         void SetUp() override
         {
-            const juce::File factoryPresets (BrowserTestPaths::factoryPresets);
+            const juce::File factoryPresets (BuildPaths::factoryPresets);
             ASSERT_TRUE (factoryPresets.isDirectory());
             ASSERT_TRUE (factoryPresets.copyDirectoryTo (world.factory ({})));
 

@@ -3,6 +3,7 @@
 // test's own: the window at the stored zoom, typing a preset name into the save panel, and
 // opening and closing the host many times without an X error.
 
+#include "BuildPaths.h"
 #include "tests/desktop/DesktopEditor.h"
 #include "tests/support/TempFolder.h"
 
@@ -27,7 +28,7 @@ namespace
 
             const auto machineData = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {});
             const std::map<std::string, std::string> environment {
-                { "LV2_PATH", juce::File (TOVI_LV2_BUNDLE).getParentDirectory().getFullPathName().toStdString() },
+                { "LV2_PATH", juce::File (BuildPaths::lv2Bundle).getParentDirectory().getFullPathName().toStdString() },
                 { "JACK_DEFAULT_SERVER", jack.name() },
                 { "JACK_NO_START_SERVER", "1" },
                 { "HOME", folder.getFullPathName().toStdString() },

@@ -6,11 +6,13 @@
 // JUCE's own painting (createComponentSnapshot), mouse input through JUCE's own dispatch on the
 // window (MouseDriver).
 
+#include "BuildPaths.h"
 #include "editor/ToviAudioProcessorEditor.h"
 #include "engine/ToviAudioProcessor.h"
 #include "tests/support/MouseDriver.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestOutput.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -42,12 +44,12 @@ namespace EditorTest
         if (withArchive && ! archive.existsAsFile())
         {
             archive.getParentDirectory().createDirectory();
-            ASSERT_TRUE (juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
+            ASSERT_TRUE (juce::File (BuildPaths::assetArchive).copyFileTo (archive));
         }
 
         if (const auto presets = product.getChildFile ("Factory Presets"); ! presets.isDirectory())
         {
-            ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).copyDirectoryTo (presets));
+            ASSERT_TRUE (juce::File (BuildPaths::factoryPresets).copyDirectoryTo (presets));
         }
     }
 
@@ -217,7 +219,7 @@ namespace EditorTest
 
     inline void writePng (const juce::Image& image, const juce::String& name)
     {
-        const auto file = juce::File (TOVI_TEST_OUTPUT_DIR).getChildFile (name);
+        const auto file = testOutputFolder().getChildFile (name);
         file.getParentDirectory().createDirectory();
         file.deleteFile();
         juce::FileOutputStream out (file);

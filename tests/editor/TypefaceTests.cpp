@@ -8,6 +8,7 @@
 //    other font files, which JUCE's own default typeface reads every one of.
 
 #include "AssetTestPaths.h"
+#include "BuildPaths.h"
 #include "editor/ToviAudioProcessorEditor.h"
 #include "platform/OutlineTypeface.h"
 #include "tests/support/FontFolders.h"
@@ -259,7 +260,7 @@ TEST (DefaultTypeface, IsTheTypefaceJuceDrawsAPlainFontIn)
         if (setting.onlyThisFolder)
             fontPath = std::make_unique<ScopedEnvironment> ("JUCE_FONT_PATH", fonts.fonts.getFullPathName());
 
-        const auto run = runProcess ({ TOVI_TYPEFACE_PROBE, "default" });
+        const auto run = runProcess ({ AssetTestPaths::typefaceProbe, "default" });
         ASSERT_EQ (0, run.exitCode) << run.output;
 
         const auto ours = probeLine (run.output, "ours"), juces = probeLine (run.output, "juce");
@@ -284,7 +285,7 @@ TEST (DefaultTypeface, NeitherTheEditorNorTheHostsMenuReadsTheOtherFontFiles)
     const auto machineData = juce::File (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
     const auto archive = machineData.getChildFile ("Hollbrink/Tovi/appdata/Assets.hba");
     archive.getParentDirectory().createDirectory();
-    ASSERT_TRUE (archive.existsAsFile() || juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
+    ASSERT_TRUE (archive.existsAsFile() || juce::File (BuildPaths::assetArchive).copyFileTo (archive));
 
     // Twenty more fonts of a family that is not JUCE's default, described by the font cache as
     // on any desktop.
@@ -304,7 +305,7 @@ TEST (DefaultTypeface, NeitherTheEditorNorTheHostsMenuReadsTheOtherFontFiles)
         EXPECT_GE (watcher, 0);
         EXPECT_GE (inotify_add_watch (watcher, fonts.fonts.getFullPathName().toRawUTF8(), IN_OPEN), 0);
 
-        const auto run = runProcess ({ TOVI_TYPEFACE_PROBE, mode });
+        const auto run = runProcess ({ AssetTestPaths::typefaceProbe, mode });
         EXPECT_EQ (0, run.exitCode) << mode << ": " << run.output;
 
         // The probe has ended: every event is queued.

@@ -9,8 +9,10 @@
 // (tovi-editor-screenshot --still), which paints the same editor of a new instance in its own
 // process: the plug-in's window must show exactly that picture.
 
+#include "BuildPaths.h"
 #include "tests/host/HostedPlugin.h"
 #include "tests/support/MouseDriver.h"
+#include "tests/support/TestOutput.h"
 #include "tests/support/UserSettings.h"
 #include "tests/support/XScreenGrab.h"
 
@@ -43,12 +45,12 @@ namespace HostedEditor
         if (! archive.existsAsFile())
         {
             archive.getParentDirectory().createDirectory();
-            ASSERT_TRUE (juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
+            ASSERT_TRUE (juce::File (BuildPaths::assetArchive).copyFileTo (archive));
         }
 
         if (const auto presets = product.getChildFile ("Factory Presets"); ! presets.isDirectory())
         {
-            ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).copyDirectoryTo (presets));
+            ASSERT_TRUE (juce::File (BuildPaths::factoryPresets).copyDirectoryTo (presets));
         }
     }
 
@@ -191,7 +193,7 @@ namespace HostedEditor
 
     inline juce::File outputFile (const juce::String& name)
     {
-        return juce::File (TOVI_TEST_OUTPUT_DIR).getChildFile (name);
+        return testOutputFolder().getChildFile (name);
     }
 
     inline void writeScreenshot (const juce::Image& image, const juce::String& name)
@@ -217,9 +219,9 @@ namespace HostedEditor
         const auto file = outputFile ("reference-" + juce::String (key.first) + (withProductData ? "" : "-none") + ".png");
         const auto ownFile = file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + juce::String ((int) ::getpid()) + ".png");
         juce::ChildProcess program;
-        const juce::StringArray command { TOVI_EDITOR_SCREENSHOT_EXE, ownFile.getFullPathName(),
-                                          withProductData ? TOVI_ASSET_ARCHIVE : "none",
-                                          withProductData ? TOVI_FACTORY_PRESETS_DIR : "none",
+        const juce::StringArray command { BuildPaths::editorScreenshotProgram, ownFile.getFullPathName(),
+                                          withProductData ? BuildPaths::assetArchive : "none",
+                                          withProductData ? BuildPaths::factoryPresets : "none",
                                           juce::String (scale), "--still" };
 
         if (! program.start (command) || ! program.waitForProcessToFinish (20000) || program.getExitCode() != 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuildPaths.h"
 #include "tools/tovi-render/PluginAccess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,7 +25,7 @@ struct HostedPlugin
         return l;
     }
 
-    static juce::File bundle() { return juce::File (TOVI_VST3_BUNDLE); }
+    static juce::File bundle() { return juce::File (BuildPaths::vst3Bundle); }
 
     static juce::PluginDescription describe()
     {

@@ -1,5 +1,6 @@
 // The built VST3 bundle, loaded through JUCE's VST3 hosting: what a host sees and hears.
 
+#include "BuildPaths.h"
 #include "tests/host/HostedPlugin.h"
 #include "tests/support/ReferenceChain.h"
 
@@ -181,7 +182,7 @@ TEST (HostedPlugin, RestoringAStateThatNamesAFactoryPresetMakesItCurrent)
 {
     // The build's factory presets, installed where the plug-in looks for them.
     const auto maker = juce::File (std::getenv ("XDG_DATA_DIRS")).getChildFile ("Hollbrink");
-    ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).copyDirectoryTo (maker.getChildFile ("Tovi/Factory Presets")));
+    ASSERT_TRUE (juce::File (BuildPaths::factoryPresets).copyDirectoryTo (maker.getChildFile ("Tovi/Factory Presets")));
 
     const auto hashes = [] (const juce::String& category, const juce::String& preset)
     {

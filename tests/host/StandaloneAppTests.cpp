@@ -3,6 +3,7 @@
 // screenshot program's picture of the editor of a new instance. Its audio input is heard from the
 // start; a user who mutes it finds it muted, with JUCE's notice above the editor, next time.
 
+#include "BuildPaths.h"
 #include "tests/host/HostedEditorWindow.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -62,7 +63,7 @@ namespace
 
             // (Its output is not read: the sound system's complaints about a machine without a
             // sound card would fill a pipe and stop it.)
-            EXPECT_TRUE (app.start (juce::StringArray { TOVI_STANDALONE_APP }, 0));
+            EXPECT_TRUE (app.start (juce::StringArray { BuildPaths::standaloneApp }, 0));
         }
 
         ~RunningApp() { app.kill(); }

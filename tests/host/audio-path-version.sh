@@ -42,10 +42,12 @@ GDB
 
 output="$(gdb -q -batch -x "$commands" --args "$@" 2>&1)" || true
 
-# "breakpoint already hit N times" follows each breakpoint's line.
+# "breakpoint already hit N times" follows each breakpoint's line: "<address> in
+# PanningChain::name(...)" while the plug-in is loaded, "<PENDING> PanningChain::name" once the host
+# has unloaded it.
 hits() {
     awk -v name="$1" '
-        $0 ~ ("PanningChain::" name "\\(") { found = 1; next }
+        $0 ~ ("PanningChain::" name "(\\(|$)") { found = 1; next }
         found && /breakpoint already hit/ { print $4; exit }
         found && /^[0-9]/ { exit }
     ' <<<"$output" | grep -E '^[0-9]+$' || echo 0

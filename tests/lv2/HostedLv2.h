@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BuildPaths.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +14,7 @@ struct HostedLv2
     static constexpr const char* uri = "https://hollbrink.audio/plugins/tovi";
     static constexpr const char* symbols[] = { "pan", "rolloff", "size", "crossover_freq" };
 
-    static juce::File builtBundle() { return juce::File (TOVI_LV2_BUNDLE); }
+    static juce::File builtBundle() { return juce::File (BuildPaths::lv2Bundle); }
 
     // JUCE's LV2 hosting searches the standard folders too, and a Tovi installed there would
     // stand in for the bundle under test. The test programs run through

@@ -1,10 +1,12 @@
 // The built Tovi.lv2, loaded through JUCE's LV2 hosting: what an LV2 host sees and hears, side by
 // side with the VST3.
 
+#include "BuildPaths.h"
 #include "tests/host/HostedPlugin.h"
 #include "tests/lv2/HostedLv2.h"
 #include "tests/lv2/ScreenCapture.h"
 #include "tests/support/QueuedXEvents.h"
+#include "tests/support/TestOutput.h"
 #include "tests/support/UserSettings.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +214,7 @@ namespace
 
     void saveForReview (const juce::Image& image, const juce::String& name)
     {
-        const auto file = juce::File (TOVI_TEST_OUTPUT_DIR).getChildFile (name);
+        const auto file = testOutputFolder().getChildFile ("screenshots").getChildFile (name);
         file.getParentDirectory().createDirectory();
         file.deleteFile();
         juce::FileOutputStream out (file);
@@ -229,7 +231,7 @@ namespace
         const juce::File machineData (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
         const auto archive = machineData.getChildFile ("Hollbrink/Tovi/appdata/Assets.hba");
         ASSERT_TRUE (archive.getParentDirectory().createDirectory());
-        ASSERT_TRUE (juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
+        ASSERT_TRUE (juce::File (BuildPaths::assetArchive).copyFileTo (archive));
     }
 
     // A hosted editor's size in its host, and what the screen showed of it.
@@ -265,7 +267,7 @@ namespace
     {
     public:
         DirectHost()
-            : library (dlopen (juce::File (TOVI_LV2_BUNDLE).getChildFile ("Tovi.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL))
+            : library (dlopen (juce::File (BuildPaths::lv2Bundle).getChildFile ("Tovi.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL))
         {
             if (library == nullptr)
             {
@@ -346,7 +348,7 @@ namespace
         }
 
     private:
-        const juce::String bundlePath = juce::File (TOVI_LV2_BUNDLE).getFullPathName() + "/";
+        const juce::String bundlePath = juce::File (BuildPaths::lv2Bundle).getFullPathName() + "/";
         void* library = nullptr;
         const LV2_Descriptor* plugin = nullptr;
         const LV2UI_Descriptor* ui = nullptr;

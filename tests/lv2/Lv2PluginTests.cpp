@@ -2,6 +2,7 @@
 // start after activation, shared buffers and bad control values; and a preset chosen in the
 // host's preset menu while the editor is open.
 
+#include "BuildPaths.h"
 #include "editor/ToviAudioProcessorEditor.h"
 #include "lv2/Lv2Plugin.h"
 #include "tests/lv2/MachineFactoryPresets.h"
@@ -218,7 +219,7 @@ TEST (Lv2Plugin, APresetChosenInTheHostShowsInTheOpenEditor)
     // show its values and the preset bar names it, as the library's own preset when the library
     // lists it and as a preset it does not list otherwise. The pan lock stays as it was; Pan is
     // the preset's too, since the host sets its port to it.
-    const auto file = juce::File (TOVI_FACTORY_PRESETS_DIR).getChildFile ("03_Wide Room/02_Hall Side.tovipreset");
+    const auto file = juce::File (BuildPaths::factoryPresets).getChildFile ("03_Wide Room/02_Hall Side.tovipreset");
     juce::MemoryBlock bytes;
     ASSERT_TRUE (file.loadFileAsData (bytes));
     const std::array<float, 4> values { 0.8f, 0.7f, 0.9f, 0.4f };   // its row in the factory table
@@ -278,7 +279,7 @@ TEST (Lv2Plugin, APresetWhoseFileThePlugInRefusesChangesNothing)
 
     // A header whose length field disagrees with the file's length.
     juce::MemoryBlock file;
-    ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).getChildFile ("03_Wide Room/02_Hall Side.tovipreset").loadFileAsData (file));
+    ASSERT_TRUE (juce::File (BuildPaths::factoryPresets).getChildFile ("03_Wide Room/02_Hall Side.tovipreset").loadFileAsData (file));
     file.append ("x", 1);
 
     PresetState state;

@@ -2,6 +2,7 @@
 // loaded by lilv itself (the library jalv and Ardour load presets with) into a real instance of
 // the plug-in, which then holds the preset's values and knows which preset it is.
 
+#include "BuildPaths.h"
 #include "tests/lv2/MachineFactoryPresets.h"
 #include "tests/support/ProcessRun.h"
 
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <map>
 #include <optional>
 #include <vector>
@@ -26,7 +28,7 @@ namespace
     constexpr const char* uri = "https://hollbrink.audio/plugins/tovi";
     constexpr const char* symbols[] = { "pan", "rolloff", "size", "crossover_freq" };
 
-    juce::File bundle() { return juce::File (TOVI_LV2_BUNDLE); }
+    juce::File bundle() { return juce::File (BuildPaths::lv2Bundle); }
 
     // The name the plug-in shows for a factory folder or file: without the "01_" that orders
     // them, and without the extension.
@@ -48,7 +50,7 @@ namespace
     std::vector<FactoryPreset> factoryPresets()
     {
         std::vector<FactoryPreset> presets;
-        for (const auto& file : juce::File (TOVI_FACTORY_PRESETS_DIR).findChildFiles (juce::File::findFiles, true, "*.tovipreset"))
+        for (const auto& file : juce::File (BuildPaths::factoryPresets).findChildFiles (juce::File::findFiles, true, "*.tovipreset"))
         {
             juce::MemoryBlock bytes;
             file.loadFileAsData (bytes);
@@ -265,7 +267,16 @@ protected:
         setenv ("LV2_PATH", path.toRawUTF8(), 1);
     }
 
-    void SetUp() override { ASSERT_FALSE (juce::File ("/usr/lib/lv2/Tovi.lv2/manifest.ttl").exists()) << "remove the installed Tovi.lv2 to test the built one"; }
+    void SetUp() override
+    {
+        ASSERT_FALSE (juce::File ("/usr/lib/lv2/Tovi.lv2/manifest.ttl").exists()) << "remove the installed Tovi.lv2 to test the built one";
+
+        // The system's lilv, which this machine's hosts load presets with: the build's JUCE
+        // library carries a lilv of its own under the same names (tests/lv2/CMakeLists.txt).
+        Dl_info library {};
+        ASSERT_NE (dladdr (reinterpret_cast<void*> (&lilv_world_new), &library), 0);
+        ASSERT_TRUE (juce::String (library.dli_fname).contains ("liblilv-0.so")) << library.dli_fname;
+    }
 };
 
 TEST_F (Lv2Presets, Lv2infoListsEveryFactoryPresetAsCategoryAndName)

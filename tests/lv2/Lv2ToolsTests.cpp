@@ -1,6 +1,7 @@
 // The built Tovi.lv2 as third-party LV2 tools see it: lilv's lv2info and lv2apply, and sord's
 // validator with the LV2 schemas, each run as its own process on real files.
 
+#include "BuildPaths.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TempFolder.h"
 
@@ -17,7 +18,7 @@ namespace
 
     ProcessRun run (const juce::StringArray& command) { return runProcess (command); }
 
-    juce::File bundle() { return juce::File (TOVI_LV2_BUNDLE); }
+    juce::File bundle() { return juce::File (BuildPaths::lv2Bundle); }
 
     // Stereo noise, different in each channel, written as a 32-bit float WAV.
     juce::File writeNoise (const juce::File& file, double rate, int length)
@@ -127,7 +128,7 @@ TEST_F (Lv2Tools, Lv2applyRendersWhatTheVst3RendersThroughTovirender)
                                      "-c", "size", juce::String (s.size), "-c", "crossover_freq", juce::String (s.crossover), uri });
         ASSERT_EQ (lv2apply.exitCode, 0) << label << "\n" << lv2apply.output;
 
-        const auto render = run ({ TOVI_RENDER_EXE, input.getFullPathName(), "--plugin", TOVI_VST3_BUNDLE,
+        const auto render = run ({ BuildPaths::renderProgram, input.getFullPathName(), "--plugin", BuildPaths::vst3Bundle,
                                    "--pan", juce::String (s.pan), "--rolloff", juce::String (s.rolloff),
                                    "--size", juce::String (s.size), "--crossover", juce::String (s.crossover),
                                    "-o", viaVst3.getFullPathName() });
@@ -164,7 +165,7 @@ TEST_F (Lv2Tools, TheBundleDeclaresAStableVersionThatGrowsWithTheRelease)
         return turtle.fromFirstOccurrenceOf (property, false, false).upToFirstOccurrenceOf (";", false, false).trim();
     };
 
-    const auto release = juce::StringArray::fromTokens (TOVI_VERSION, ".", "");
+    const auto release = juce::StringArray::fromTokens (BuildPaths::version, ".", "");
     ASSERT_EQ (release.size(), 3);
     EXPECT_EQ (number ("lv2:minorVersion"), juce::String (2 * (1000 * release[0].getIntValue() + release[1].getIntValue())));
     EXPECT_EQ (number ("lv2:microVersion"), release[2]);

@@ -1,6 +1,8 @@
 // The LV2 UI taken down by a host: whatever the host has already done to its own windows, the
 // plug-in's X requests raise no X error in the host's process (GTK hosts end the process on one).
 
+#include "BuildPaths.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <lv2/core/lv2.h>
@@ -36,7 +38,7 @@ TEST (Lv2UiTeardown, AfterTheHostsWindowIsGoneRaisesNoXError)
     {
         SCOPED_TRACE (idlesAfterTheWindowWent);
 
-        void* library = dlopen (juce::File (TOVI_LV2_BUNDLE).getChildFile ("Tovi.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        void* library = dlopen (juce::File (BuildPaths::lv2Bundle).getChildFile ("Tovi.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE (library, nullptr) << dlerror();
 
         const auto* plugin = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor")) (0);
@@ -44,7 +46,7 @@ TEST (Lv2UiTeardown, AfterTheHostsWindowIsGoneRaisesNoXError)
         ASSERT_NE (plugin, nullptr);
         ASSERT_NE (ui, nullptr);
 
-        const auto bundlePath = juce::File (TOVI_LV2_BUNDLE).getFullPathName() + "/";
+        const auto bundlePath = juce::File (BuildPaths::lv2Bundle).getFullPathName() + "/";
         const LV2_Feature* noFeatures[] = { nullptr };
         const auto instance = plugin->instantiate (plugin, 48000.0, bundlePath.toRawUTF8(), noFeatures);
         ASSERT_NE (instance, nullptr);

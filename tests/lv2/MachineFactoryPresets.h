@@ -4,6 +4,8 @@
 // $XDG_DATA_DIRS, the test's private one), with or without the build's factory presets
 // installed there; for the plug-ins made from then on.
 
+#include "BuildPaths.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,6 @@ inline void installFactoryPresets (bool installed)
     folder.deleteRecursively();
     if (installed)
     {
-        ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).copyDirectoryTo (folder));
+        ASSERT_TRUE (juce::File (BuildPaths::factoryPresets).copyDirectoryTo (folder));
     }
 }

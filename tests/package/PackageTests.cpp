@@ -1,6 +1,7 @@
 // The Debian package as a user's machine sees it: unpacked with dpkg-deb into a temporary root,
 // its plug-ins loaded from there by JUCE's hosting and its tovi-render run from there.
 
+#include "BuildPaths.h"
 #include "tests/lv2/HostedLv2.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TempFolder.h"
@@ -17,7 +18,7 @@ namespace
 {
     ProcessRun run (const juce::StringArray& command) { return runProcess (command); }
 
-    juce::File package() { return juce::File (TOVI_PACKAGE_FILE); }
+    juce::File package() { return juce::File (BuildPaths::packageFile); }
 
     // The hashes a state record carries for its current preset.
     juce::MemoryBlock presetReference (const juce::String& category, const juce::String& preset)
@@ -84,7 +85,7 @@ TEST_F (Package, InstallsEverythingBelowUsr)
         EXPECT_EQ (access (usr (program).getFullPathName().toRawUTF8(), X_OK), 0) << program;
 
     // Every factory preset of the build, in its category folder.
-    const juce::File built (TOVI_FACTORY_PRESETS_DIR);
+    const juce::File built (BuildPaths::factoryPresets);
     const auto presets = built.findChildFiles (juce::File::findFiles, true, "*.tovipreset");
     EXPECT_GT (presets.size(), 1);
     for (const auto& preset : presets)
@@ -108,8 +109,8 @@ TEST_F (Package, NamesItselfAndItsComputedDependencies)
     };
 
     EXPECT_EQ (field ("Package"), "tovi");
-    EXPECT_EQ (field ("Version"), TOVI_PACKAGE_VERSION);
-    EXPECT_EQ (package().getFileName(), "tovi_" TOVI_PACKAGE_VERSION "_" + field ("Architecture") + ".deb");
+    EXPECT_EQ (field ("Version"), BuildPaths::version);
+    EXPECT_EQ (package().getFileName(), "tovi_" + juce::String (BuildPaths::version) + "_" + field ("Architecture") + ".deb");
 
     // dpkg-shlibdeps' findings (versioned), and the X11 libraries JUCE opens at run time.
     const auto depends = field ("Depends");
@@ -164,7 +165,7 @@ TEST_F (Package, Lv2HostsListEveryFactoryPresetFromTheUnpackedRoot)
     listed.removeEmptyStrings();
 
     const auto shownName = [] (const juce::File& file) { return file.getFileNameWithoutExtension().fromFirstOccurrenceOf ("_", false, false); };
-    const auto presets = juce::File (TOVI_FACTORY_PRESETS_DIR).findChildFiles (juce::File::findFiles, true, "*.tovipreset");
+    const auto presets = juce::File (BuildPaths::factoryPresets).findChildFiles (juce::File::findFiles, true, "*.tovipreset");
     ASSERT_GT (presets.size(), 1);
     EXPECT_EQ (listed.size(), presets.size()) << lv2info.output;
 
@@ -188,7 +189,7 @@ TEST_F (Package, TovirenderFromTheUnpackedRootListsThePackagedPresetsAndRenders)
         return name.initialSectionContainingOnly ("0123456789").isNotEmpty() && name.containsChar ('_')
                    ? name.fromFirstOccurrenceOf ("_", false, false) : name;
     };
-    const juce::File built (TOVI_FACTORY_PRESETS_DIR);
+    const juce::File built (BuildPaths::factoryPresets);
     for (const auto& preset : built.findChildFiles (juce::File::findFiles, true, "*.tovipreset"))
     {
         EXPECT_TRUE (list.output.contains ("\n" + shownName (preset.getParentDirectory().getFileName()) + "\n"))

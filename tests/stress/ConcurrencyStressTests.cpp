@@ -3,9 +3,10 @@
 // tools/test.sh), which fails the test on any data race, with JUCE's leak detector on, whose
 // report fails it too; in every build the output must stay finite.
 
+#include "BuildPaths.h"
 #include "editor/ToviAudioProcessorEditor.h"
-#include "presets/PresetLibrary.h"
 #include "presets/PresetFormat.h"
+#include "presets/PresetLibrary.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -176,7 +177,7 @@ TEST (Concurrency, EditorOpensAndClosesWhileAudioRuns)
     const TempFolder withArchive;
     const auto archive = withArchive / "Hollbrink/Tovi/appdata/Assets.hba";
     archive.getParentDirectory().createDirectory();
-    ASSERT_TRUE (juce::File (TOVI_ASSET_ARCHIVE).copyFileTo (archive));
+    ASSERT_TRUE (juce::File (BuildPaths::assetArchive).copyFileTo (archive));
 
     ToviAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (48000.0, 256);

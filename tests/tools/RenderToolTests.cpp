@@ -1,5 +1,6 @@
 // tovi-render run as a user runs it: real processes, real audio files in temporary folders.
 
+#include "BuildPaths.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TempFolder.h"
 
@@ -14,11 +15,11 @@
 
 namespace
 {
-    const juce::String bundle (TOVI_VST3_BUNDLE);
+    const juce::String bundle (BuildPaths::vst3Bundle);
 
     ProcessRun runTool (juce::StringArray arguments)
     {
-        arguments.insert (0, TOVI_RENDER_EXE);
+        arguments.insert (0, BuildPaths::renderProgram);
         return runProcess (arguments);
     }
 
@@ -168,7 +169,7 @@ TEST (RenderTool, AppliesPresetsThroughThePlugIn)
     writeWav (in, noise (2, 24000), 48000.0);
 
     // A factory preset of the build: full right, deep rolloff.
-    const auto preset = juce::File (TOVI_FACTORY_PRESETS_DIR).getChildFile ("04_Hard Panned FX/01_Hard Side.tovipreset");
+    const auto preset = juce::File (BuildPaths::factoryPresets).getChildFile ("04_Hard Panned FX/01_Hard Side.tovipreset");
     ASSERT_TRUE (preset.existsAsFile());
 
     const auto viaPreset = temp / "preset.wav", viaOptions = temp / "options.wav";
@@ -189,7 +190,7 @@ TEST (RenderTool, ListsThePresetLibrary)
     // The installed factory presets, as the plug-in would find them.
     const auto machine = juce::File (std::getenv ("XDG_DATA_DIRS"));
     const auto factory = machine.getChildFile ("Hollbrink/Tovi/Factory Presets");
-    ASSERT_TRUE (juce::File (TOVI_FACTORY_PRESETS_DIR).copyDirectoryTo (factory));
+    ASSERT_TRUE (juce::File (BuildPaths::factoryPresets).copyDirectoryTo (factory));
 
     const auto result = runTool ({ "--list-presets" });
     machine.getChildFile ("Hollbrink").deleteRecursively();

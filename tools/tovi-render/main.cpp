@@ -2,6 +2,7 @@
 // VST3 hosting, sets its parameters, and renders an audio file (or a built-in demo) to WAV.
 
 #include "FlacFrames.h"
+#include "InstallPrefix.h"
 #include "PluginAccess.h"
 #include "RenderOptions.h"
 #include "presets/PresetFormat.h"
@@ -29,7 +30,7 @@ namespace
     juce::Array<juce::File> defaultBundleLocations()
     {
         const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-        return { juce::File (TOVI_INSTALL_PREFIX "/lib/vst3/Tovi.vst3"),
+        return { juce::File (toviInstallPrefix).getChildFile ("lib/vst3/Tovi.vst3"),
                  home.getChildFile (".vst3/Tovi.vst3"),
                  juce::File ("/usr/local/lib/vst3/Tovi.vst3"),
                  juce::File ("/usr/lib/vst3/Tovi.vst3") };
