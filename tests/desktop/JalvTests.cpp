@@ -10,13 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace DesktopEditor;
 
 namespace
 {
     // One jalv process with the built bundle, on the test's display and JACK server. Its data
-    // folders are the test's private ones; everything else it writes goes below `folder`.
+    // folders are the test's private ones; everything else it writes goes below `folder`, whose
+    // name also names its JACK client where the front end takes a name.
     class Jalv
     {
     public:
@@ -39,8 +41,15 @@ namespace
                 { "XDG_DATA_DIRS", (machineData + ":/usr/local/share:/usr/share").toStdString() },
             };
 
-            process = std::make_unique<SpawnedProcess> (std::vector<std::string> { frontEnd, "https://hollbrink.audio/plugins/tovi" },
-                                                        environment, folder.getChildFile ("jalv.log"));
+            // jalv.gtk3 names its JACK client as told; jalv.qt5 (1.6) takes no options and names
+            // it after the plug-in (JalvDesktop::SetUp).
+            std::vector<std::string> command { frontEnd };
+
+            if (frontEnd == "jalv.gtk3")
+                command.push_back ("--jack-name=" + jack.clientName (folder.getFileName().toStdString()));
+
+            command.push_back ("https://hollbrink.audio/plugins/tovi");
+            process = std::make_unique<SpawnedProcess> (command, environment, folder.getChildFile ("jalv.log"));
         }
 
         // Waits until the host shows its window with the plug-in's window inside, at least
@@ -111,6 +120,17 @@ namespace
 
         void SetUp() override
         {
+            // jalv.qt5's JACK clients are "Tovi", "Tovi-01" and so on in every test, and two
+            // clients of one name opening at the same moment on different servers break each
+            // other's opening (RealDesktop::JackServer::clientName). Tests with it take turns,
+            // also with those of another build or checkout of this user's.
+            if (frontEnd() == "jalv.qt5")
+            {
+                ASSERT_TRUE (pluginNamedClients.enter (600000))
+                    << "another test kept jalv.qt5's JACK client names for 10 minutes (lock /var/tmp/"
+                    << pluginNamedClientsLock() << ")";
+            }
+
             HostedEditor::installProductData();
             HostedEditor::storeZoom ("100");
             ASSERT_NE (nullptr, screen.display());
@@ -127,6 +147,9 @@ namespace
             return HostedEditor::outputFile (juce::String (frontEnd()) + "-" + windowManagerName() + "-" + what + ".png");
         }
 
+        static juce::String pluginNamedClientsLock() { return "tovi-tests-jack-clients-Tovi-" + juce::String ((int) ::getuid()); }
+
+        juce::InterProcessLock pluginNamedClients { pluginNamedClientsLock() };
         const TempFolder folder;
         RealDesktop::Screen screen;
         std::unique_ptr<RealDesktop::WindowManager> windowManager;
@@ -199,9 +222,9 @@ TEST_P (JalvOpenClose, TwentyOpenCloseCyclesEndCleanly)
     {
         std::vector<std::unique_ptr<Jalv>> hosts;
 
-        // Opened one after the other, as a user opens them: asked for four clients of one name
-        // at the same moment, JACK's server has refused one of them ("Cannot open Tovi-01
-        // client", jalv ending before it loaded the plug-in).
+        // Opened one after the other, as a user opens them. JACK's server picks a free name for
+        // a client when it asks, but counts the name as taken only once the client is open: four
+        // asking at the same moment could be given the same name.
         for (int i = 0; i < 4; ++i)
         {
             hosts.push_back (std::make_unique<Jalv> (frontEnd(), *jack, folder / ("jalv-" + juce::String (i))));

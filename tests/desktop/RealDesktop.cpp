@@ -142,8 +142,10 @@ namespace RealDesktop
                                                                                "-d", "dummy", "-r", "48000", "-p", "1024" },
                                                     environment, folder.getChildFile ("jackd.log"));
 
-        // jack_wait returns once the server takes clients (or its own time-out has passed).
-        SpawnedProcess wait ({ "jack_wait", "-w", "-s", serverName, "-t", "60" }, environment, folder.getChildFile ("jack_wait.log"));
+        // jack_wait returns once the server takes clients (or its own time-out has passed). It
+        // is a client itself, by default named "wait" in every test.
+        SpawnedProcess wait ({ "jack_wait", "-w", "-s", serverName, "-n", clientName ("wait"), "-t", "60" },
+                             environment, folder.getChildFile ("jack_wait.log"));
         ready = wait.waitForExit (70000) == 0 && ! process->waitForExit (0).has_value();
     }
 

@@ -45,6 +45,15 @@ namespace RealDesktop
 
         bool isRunning() const noexcept { return ready; }
         std::string name() const { return serverName; }
+
+        // A client name that no other server's client has, `what` telling this server's clients
+        // apart. While a client opens, the server reaches it through a socket that JACK names
+        // after the client and the user alone (/dev/shm/jack_<client>_<uid>_0), whatever the
+        // server: a client of the same name opening on another server at the same moment
+        // unlinks and binds that path in its turn, and one of the two servers then finds no
+        // socket ("Cannot connect to client name = ...", the client "Cannot open ... client").
+        std::string clientName (const std::string& what) const { return serverName + "-" + what; }
+
         juce::String log() const { return process != nullptr ? process->output() : juce::String(); }
 
     private:
