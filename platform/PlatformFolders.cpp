@@ -1,5 +1,7 @@
 #include "platform/PlatformFolders.h"
 
+#include "platform/InstalledLocation.h"
+
 #include <cstdlib>
 
 namespace
@@ -22,22 +24,50 @@ namespace PlatformFolders
         return home.getChildFile (".local").getChildFile ("share");
     }
 
-    juce::File machineApplicationSupportFor (const juce::String& xdgDataDirs, const juce::String& makerFolderName)
+    juce::Array<juce::File> machineApplicationSupportFoldersFor (const juce::File& installPrefix, const juce::String& xdgDataDirs)
     {
-        juce::StringArray candidates;
+        juce::Array<juce::File> xdgFolders;
 
+        // Relative entries are invalid by the XDG rules and are ignored.
         for (const auto& entry : juce::StringArray::fromTokens (xdgDataDirs, ":", ""))
             if (juce::File::isAbsolutePath (entry))
-                candidates.add (entry);
+                xdgFolders.add (juce::File (entry));
 
-        if (candidates.isEmpty())
-            candidates.addArray ({ "/usr/local/share", "/usr/share" });
+        if (xdgFolders.isEmpty())
+            xdgFolders.addArray ({ juce::File ("/usr/local/share"), juce::File ("/usr/share") });
 
-        for (const auto& candidate : candidates)
-            if (juce::File (candidate).getChildFile (makerFolderName).isDirectory())
-                return juce::File (candidate);
+        juce::Array<juce::File> folders;
 
-        return juce::File (candidates[0]);
+        if (installPrefix != juce::File())
+            folders.add (installPrefix.getChildFile ("share"));
+
+        for (const auto& folder : xdgFolders)
+            folders.addIfNotAlreadyThere (folder);
+
+        return folders;
+    }
+
+    juce::Array<juce::File> machineApplicationSupportFolders ([[maybe_unused]] const juce::File& binary)
+    {
+       #if JUCE_MAC
+        return { juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory).getChildFile ("Application Support") };
+       #else
+        return machineApplicationSupportFoldersFor (InstalledLocation::prefixOf (binary), environment ("XDG_DATA_DIRS"));
+       #endif
+    }
+
+    juce::File machineApplicationSupportIn (const juce::Array<juce::File>& folders, const juce::String& makerFolderName)
+    {
+        for (const auto& folder : folders)
+            if (folder.getChildFile (makerFolderName).isDirectory())
+                return folder;
+
+        return folders.isEmpty() ? juce::File() : folders.getFirst();
+    }
+
+    juce::File machineApplicationSupport (const juce::String& makerFolderName)
+    {
+        return machineApplicationSupportIn (machineApplicationSupportFolders (InstalledLocation::runningBinary()), makerFolderName);
     }
 
     juce::File bundleResourcesFor (const juce::File& runningBinary)
@@ -59,16 +89,6 @@ namespace PlatformFolders
        #else
         return userApplicationSupportFor (environment ("XDG_DATA_HOME"),
                                           juce::File::getSpecialLocation (juce::File::userHomeDirectory));
-       #endif
-    }
-
-    juce::File machineApplicationSupport ([[maybe_unused]] const juce::String& makerFolderName)
-    {
-       #if JUCE_MAC
-        return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
-                   .getChildFile ("Application Support");
-       #else
-        return machineApplicationSupportFor (environment ("XDG_DATA_DIRS"), makerFolderName);
        #endif
     }
 

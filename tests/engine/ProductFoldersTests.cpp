@@ -1,7 +1,9 @@
-// Where the product keeps its data, and its settings file.
+// Where the product keeps its data (found beside the installed binary, then in the XDG data
+// folders), and its settings file.
 
 #include "engine/HBGlobalSettings.h"
 #include "engine/ToviAudioProcessor.h"
+#include "platform/InstalledLocation.h"
 #include "platform/PlatformFolders.h"
 #include "tests/support/TempFolder.h"
 
@@ -25,19 +27,85 @@ TEST (PlatformFolders, MachineDataFolderIsTheFirstHoldingTheMakerFolder)
     b.getChildFile ("Hollbrink").createDirectory();
     c.getChildFile ("Hollbrink").createDirectory();
 
-    const auto dirs = [] (std::initializer_list<juce::File> folders)
+    EXPECT_EQ (PlatformFolders::machineApplicationSupportIn ({ a, b, c }, "Hollbrink"), b);
+    EXPECT_EQ (PlatformFolders::machineApplicationSupportIn ({ c, b }, "Hollbrink"), c);
+    EXPECT_EQ (PlatformFolders::machineApplicationSupportIn ({ a }, "Hollbrink"), a);
+    EXPECT_EQ (PlatformFolders::machineApplicationSupportIn ({}, "Hollbrink"), juce::File());
+}
+
+TEST (PlatformFolders, MachineDataFoldersAreTheOneInstalledWithTheBinaryThenThoseOfXdgDataDirs)
+{
+    const struct
     {
-        juce::StringArray paths;
-        for (const auto& f : folders) paths.add (f.getFullPathName());
-        return paths.joinIntoString (":");
+        const char* installPrefix;
+        const char* xdgDataDirs;
+        juce::StringArray expected;
+    } cases[] {
+        { "",          "/a:/b",       { "/a", "/b" } },
+        { "/opt/tovi", "/a:/b",       { "/opt/tovi/share", "/a", "/b" } },
+        { "/opt/tovi", "",            { "/opt/tovi/share", "/usr/local/share", "/usr/share" } },
+        { "/opt/tovi", "relative:/a", { "/opt/tovi/share", "/a" } },
+        { "",          "relative",    { "/usr/local/share", "/usr/share" } },
+        { "/usr",      "",            { "/usr/share", "/usr/local/share" } },
+        { "/usr/local", "/usr/local/share:/usr/share", { "/usr/local/share", "/usr/share" } },
     };
 
-    EXPECT_EQ (PlatformFolders::machineApplicationSupportFor (dirs ({ a, b, c }), "Hollbrink"), b);
-    EXPECT_EQ (PlatformFolders::machineApplicationSupportFor (dirs ({ a }), "Hollbrink"), a);
-    EXPECT_EQ (PlatformFolders::machineApplicationSupportFor ("relative:" + dirs ({ c }), "Hollbrink"), c);
-    EXPECT_EQ (PlatformFolders::machineApplicationSupportFor ("", "Hollbrink").getFullPathName(),
-               (juce::File ("/usr/local/share/Hollbrink").isDirectory() || ! juce::File ("/usr/share/Hollbrink").isDirectory())
-                   ? "/usr/local/share" : "/usr/share");
+    for (const auto& c : cases)
+    {
+        juce::StringArray folders;
+        const auto prefix = juce::String (c.installPrefix).isEmpty() ? juce::File() : juce::File (c.installPrefix);
+
+        for (const auto& folder : PlatformFolders::machineApplicationSupportFoldersFor (prefix, c.xdgDataDirs))
+            folders.add (folder.getFullPathName());
+
+        EXPECT_EQ (folders, c.expected) << "prefix '" << c.installPrefix << "', XDG_DATA_DIRS '" << c.xdgDataDirs << "'";
+    }
+}
+
+TEST (InstalledLocation, APrefixForEachInstalledBinaryAndNoneElsewhere)
+{
+    const struct
+    {
+        const char* location;
+        const char* prefix;
+    } cases[] {
+        { "/opt/tovi/lib/vst3/Tovi.vst3/Contents/x86_64-linux/Tovi.so", "/opt/tovi" },
+        { "/opt/tovi/lib/vst3/Tovi.vst3",                               "/opt/tovi" },
+        { "/opt/tovi/lib/lv2/Tovi.lv2/Tovi.so",                         "/opt/tovi" },
+        { "/opt/tovi/lib/lv2/Tovi.lv2",                                 "/opt/tovi" },
+        { "/opt/tovi/bin/Tovi",                                         "/opt/tovi" },
+        { "/opt/tovi/bin/tovi-render",                                  "/opt/tovi" },
+        { "/home/someone/.vst3/Tovi.vst3/Contents/x86_64-linux/Tovi.so", "" },
+        { "/home/someone/.lv2/Tovi.lv2/Tovi.so",                         "" },
+        { "/opt/tovi/lib/lv2/Tovi.vst3/Contents/x86_64-linux/Tovi.so",   "" },
+        { "/opt/tovi/lib/vst3/Tovi.lv2/Tovi.so",                         "" },
+        { "/opt/tovi/lib/vst3/Tovi.vst3/Tovi.so",                        "" },
+        { "/src/build/Tovi_artefacts/Release/VST3/Tovi.vst3/Contents/x86_64-linux/Tovi.so", "" },
+        { "/src/build/Tovi_artefacts/Release/LV2/Tovi.lv2/Tovi.so",      "" },
+        { "/src/build/Tovi_artefacts/Release/Standalone/Tovi",           "" },
+        { "/src/build/tools/tovi-render/tovi-render",                    "" },
+        { "",                                                            "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto location = juce::String (c.location).isEmpty() ? juce::File() : juce::File (c.location);
+        const auto expected = juce::String (c.prefix).isEmpty() ? juce::File() : juce::File (c.prefix);
+        EXPECT_EQ (InstalledLocation::prefixOf (location), expected) << c.location;
+    }
+}
+
+TEST (InstalledLocation, ABundleLinkedIntoAHostsFolderHasThePrefixOfTheInstallItLinksTo)
+{
+    TempFolder temp;
+    const auto binary = temp / "opt/lib/vst3/Tovi.vst3/Contents/x86_64-linux/Tovi.so";
+    ASSERT_TRUE (binary.create());
+    ASSERT_TRUE ((temp / "home/.vst3").createDirectory());
+    ASSERT_TRUE ((temp / "opt/lib/vst3/Tovi.vst3").createSymbolicLink (temp / "home/.vst3/Tovi.vst3", false));
+
+    const auto prefix = InstalledLocation::prefixOf (temp / "home/.vst3/Tovi.vst3/Contents/x86_64-linux/Tovi.so");
+    EXPECT_EQ (prefix.getFileName(), "opt");
+    EXPECT_TRUE (prefix.getChildFile ("lib/vst3/Tovi.vst3/Contents/x86_64-linux/Tovi.so").existsAsFile());
 }
 
 TEST (PlatformFolders, BundleResourcesSitBesideTheArchitectureFolder)

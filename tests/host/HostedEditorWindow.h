@@ -79,11 +79,17 @@ namespace HostedEditor
         }
     };
 
-    // A plug-in instance with its editor open in a host window.
+    // A plug-in instance (of the built VST3 bundle, or the one given) with its editor open in a
+    // host window.
     struct OpenEditor
     {
         explicit OpenEditor (juce::Point<int> position = { 10, 10 })
-            : plugin (HostedPlugin::load())
+            : OpenEditor (HostedPlugin::load(), position)
+        {
+        }
+
+        explicit OpenEditor (std::unique_ptr<juce::AudioPluginInstance> instance, juce::Point<int> position = { 10, 10 })
+            : plugin (std::move (instance))
         {
             if (plugin == nullptr)
                 return;

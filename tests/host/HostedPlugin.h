@@ -9,7 +9,8 @@
 
 #include <memory>
 
-// Loads the built Tovi.vst3 bundle through JUCE's VST3 hosting, as a host application does.
+// Loads the built Tovi.vst3 bundle (or another one) through JUCE's VST3 hosting, as a host
+// application does.
 struct HostedPlugin
 {
     // The plug-in's parameters as hosts see them: IDs and names, in index order.
@@ -27,20 +28,21 @@ struct HostedPlugin
 
     static juce::File bundle() { return juce::File (BuildPaths::vst3Bundle); }
 
-    static juce::PluginDescription describe()
+    static juce::PluginDescription describe (const juce::File& from = bundle())
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundle().getFullPathName());
+        format.findAllTypesForFile (types, from.getFullPathName());
         return types.isEmpty() ? juce::PluginDescription() : *types[0];
     }
 
-    static std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512)
+    static std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512,
+                                                            const juce::File& from = bundle())
     {
         juce::AudioPluginFormatManager formats;
         formats.addFormat (new juce::VST3PluginFormat());
         juce::String error;
-        auto instance = formats.createPluginInstance (describe(), sampleRate, blockSize, error);
+        auto instance = formats.createPluginInstance (describe (from), sampleRate, blockSize, error);
         if (instance == nullptr)
             ADD_FAILURE() << "the bundle did not load: " << error;
         return instance;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // Loads a Tovi.lv2 bundle through JUCE's LV2 hosting, as a host application does.
 struct HostedLv2
@@ -65,5 +66,23 @@ struct HostedLv2
                 if (hosted->getParameterID() == "sym:" + symbol)
                     return p;
         return nullptr;
+    }
+
+    // The plug-in's own state record inside the state string JUCE's LV2 hosting keeps (from
+    // getStateInformation): the base64 text of the Tovi state property.
+    static std::optional<juce::MemoryBlock> recordInState (const juce::MemoryBlock& state)
+    {
+        const auto text = state.toString();
+        const auto key = juce::String ("<") + uri + "#state>";
+        const int at = text.indexOf (key);
+        if (at < 0)
+            return std::nullopt;
+
+        const auto literal = text.substring (at + key.length()).fromFirstOccurrenceOf ("\"", false, false)
+                                                                 .upToFirstOccurrenceOf ("\"", false, false);
+        juce::MemoryOutputStream record;
+        if (! juce::Base64::convertFromBase64 (record, literal.removeCharacters (" \t\r\n")))
+            return std::nullopt;
+        return record.getMemoryBlock();
     }
 };

@@ -95,24 +95,6 @@ namespace
         return parameter->getValue();
     }
 
-    // The plug-in's own state record inside the state string JUCE's LV2 hosting keeps: the
-    // base64 text of the Tovi state property.
-    std::optional<juce::MemoryBlock> recordInLv2State (const juce::MemoryBlock& state)
-    {
-        const auto text = state.toString();
-        const auto key = juce::String ("<") + HostedLv2::uri + "#state>";
-        const int at = text.indexOf (key);
-        if (at < 0)
-            return std::nullopt;
-
-        const auto literal = text.substring (at + key.length()).fromFirstOccurrenceOf ("\"", false, false)
-                                                                 .upToFirstOccurrenceOf ("\"", false, false);
-        juce::MemoryOutputStream record;
-        if (! juce::Base64::convertFromBase64 (record, literal.removeCharacters (" \t\r\n")))
-            return std::nullopt;
-        return record.getMemoryBlock();
-    }
-
     juce::String lv2StateWithOnlyTheRecord (const juce::MemoryBlock& record)
     {
         return "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
@@ -494,7 +476,7 @@ TEST (HostedLv2, StateRoundTripsAndHoldsTheVst3Record)
     }
 
     // The state holds the same record a VST3 host stores.
-    const auto lv2Record = recordInLv2State (saved);
+    const auto lv2Record = HostedLv2::recordInState (saved);
     ASSERT_TRUE (lv2Record.has_value()) << saved.toString();
     ASSERT_TRUE (vst3Record.has_value());
     EXPECT_EQ (lv2Record->getSize(), 49u);

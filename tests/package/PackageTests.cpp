@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include <unistd.h>
@@ -52,8 +51,13 @@ protected:
     static juce::File root() { return unpacked->path(); }
     static juce::File usr (const juce::String& path) { return root().getChildFile ("usr").getChildFile (path); }
 
-    // The plug-ins and tovi-render look for the machine-wide product folder along XDG_DATA_DIRS.
-    void SetUp() override { setenv ("XDG_DATA_DIRS", usr ("share").getFullPathName().toRawUTF8(), 1); }
+    // The plug-ins and tovi-render find the machine-wide product folder installed with them, in
+    // usr/share of the unpacked root, as they find /usr/share once installed: the machine's data
+    // folders (the test runner's private XDG_DATA_DIRS) hold nothing of Tovi.
+    void SetUp() override
+    {
+        ASSERT_FALSE (juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {})).getChildFile ("Hollbrink").exists());
+    }
 
     static std::unique_ptr<TempFolder> unpacked;
 };

@@ -5,6 +5,8 @@
 #include "InstallPrefix.h"
 #include "PluginAccess.h"
 #include "RenderOptions.h"
+#include "platform/InstalledLocation.h"
+#include "platform/PlatformFolders.h"
 #include "presets/PresetFormat.h"
 #include "presets/PresetLibrary.h"
 #include "presets/SafeFileWriter.h"
@@ -26,14 +28,23 @@ namespace
         return 1;
     }
 
-    // Where Linux hosts find VST3 bundles, the install prefix of this build first.
+    // Where Linux hosts find VST3 bundles: first the bundle installed with this program (in
+    // <prefix>/lib/vst3 beside its <prefix>/bin), then the one of this build's install prefix.
     juce::Array<juce::File> defaultBundleLocations()
     {
         const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-        return { juce::File (toviInstallPrefix).getChildFile ("lib/vst3/Tovi.vst3"),
-                 home.getChildFile (".vst3/Tovi.vst3"),
-                 juce::File ("/usr/local/lib/vst3/Tovi.vst3"),
-                 juce::File ("/usr/lib/vst3/Tovi.vst3") };
+        juce::Array<juce::File> locations;
+
+        if (const auto prefix = InstalledLocation::prefixOf (InstalledLocation::runningBinary()); prefix != juce::File())
+            locations.add (prefix.getChildFile ("lib/vst3/Tovi.vst3"));
+
+        for (const auto& location : { juce::File (toviInstallPrefix).getChildFile ("lib/vst3/Tovi.vst3"),
+                                      home.getChildFile (".vst3/Tovi.vst3"),
+                                      juce::File ("/usr/local/lib/vst3/Tovi.vst3"),
+                                      juce::File ("/usr/lib/vst3/Tovi.vst3") })
+            locations.addIfNotAlreadyThere (location);
+
+        return locations;
     }
 
     std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate,
@@ -227,14 +238,36 @@ namespace
         return true;
     }
 
-    // Prints the preset library exactly as the plug-in builds it from the same folders.
-    int listPresets()
+    // Prints the preset library exactly as the plug-in builds it from the same folders: the
+    // plug-in `bundle` when one is named, else a plug-in installed with this program. Without
+    // factory presets it says where it looked for them.
+    int listPresets (const juce::File& bundle)
     {
-        PresetLibrary library;
+        const auto binary = bundle != juce::File() ? bundle : InstalledLocation::runningBinary();
+        const auto machineFolders = PlatformFolders::machineApplicationSupportFolders (binary);
+        PresetLibrary library (PlatformFolders::userApplicationSupport(),
+                               PlatformFolders::machineApplicationSupportIn (machineFolders, HBProductFolders::makerFolderName));
         library.rescan();
 
-        std::cout << "Factory presets: " << library.folders.sharedFolder.getChildFile (library.factoryFolderName).getFullPathName() << "\n"
-                  << "User presets:    " << library.userPresetsFolder().getFullPathName() << "\n";
+        const auto factoryFolder = library.folders.sharedFolder.getChildFile (library.factoryFolderName);
+
+        if (factoryFolder.isDirectory())
+        {
+            std::cout << "Factory presets: " << factoryFolder.getFullPathName() << "\n";
+        }
+        else
+        {
+            const auto below = juce::String (HBProductFolders::makerFolderName) + "/" + PresetLibrary::productName + "/"
+                               + library.factoryFolderName;
+            juce::StringArray looked;
+
+            for (const auto& folder : machineFolders)
+                looked.add (folder.getChildFile (below).getFullPathName());
+
+            std::cout << "Factory presets: none installed (looked in " << looked.joinIntoString (", ") << ")\n";
+        }
+
+        std::cout << "User presets:    " << library.userPresetsFolder().getFullPathName() << "\n";
 
         for (const auto& category : library.categories)
         {
@@ -270,7 +303,12 @@ namespace
     int run (const RenderOptions& options)
     {
         if (options.listPresets)
-            return listPresets();
+        {
+            if (options.plugin != juce::File() && ! options.plugin.exists())
+                return fail ("plug-in bundle not found: " + options.plugin.getFullPathName());
+
+            return listPresets (options.plugin);
+        }
 
         std::optional<juce::MemoryBlock> preset;
         if (options.preset != juce::File())
@@ -298,17 +336,22 @@ namespace
         juce::File bundle = options.plugin;
         if (bundle == juce::File())
         {
+            juce::StringArray looked;
+
             for (const auto& candidate : defaultBundleLocations())
+            {
                 if (candidate.isDirectory())
                 {
                     bundle = candidate;
                     break;
                 }
 
+                looked.add (candidate.getParentDirectory().getFullPathName());
+            }
+
             if (bundle == juce::File())
-                return fail ("the Tovi.vst3 bundle is not installed (looked in "
-                             + defaultBundleLocations()[0].getParentDirectory().getFullPathName()
-                             + ", ~/.vst3, /usr/local/lib/vst3 and /usr/lib/vst3); install it or pass --plugin");
+                return fail ("the Tovi.vst3 bundle is not installed (looked in " + looked.joinIntoString (", ")
+                             + "); install it or pass --plugin");
         }
         else if (! bundle.exists())
             return fail ("plug-in bundle not found: " + bundle.getFullPathName());
