@@ -303,12 +303,17 @@ PresetLibrary::Reference PresetLibrary::currentReference() const
     if (requested.has_value())
         return { requested->found, requested->categoryHash, requested->presetHash };
 
-    const auto& list = categories.list();
-
-    if (! current.valid || ! juce::isPositiveAndBelow (current.categoryIndex, list.size()))
+    if (! current.valid)
         return {};
 
-    return { true, list.getReference (current.categoryIndex).name.hashCode(), current.name.hashCode() };
+    // A category index the catalogue does not have names the empty category (hash 0); the
+    // preset's own name still goes into the record.
+    const auto& list = categories.list();
+    const auto categoryHash = juce::isPositiveAndBelow (current.categoryIndex, list.size())
+                                  ? list.getReference (current.categoryIndex).name.hashCode()
+                                  : 0;
+
+    return { true, categoryHash, current.name.hashCode() };
 }
 
 void PresetLibrary::selectByHashes (int32_t categoryHash, int32_t presetHash)

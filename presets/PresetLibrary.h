@@ -118,7 +118,8 @@ public:
     void setCurrentUnlisted (const juce::String& name);
 
     // What a host's saved state says of the current preset: the name hashes (juce::String's
-    // hashCode) of its category and its name, when there is a current listed preset.
+    // hashCode) of its category and its name, when there is a current listed preset. A category
+    // index out of the catalogue's range counts as the empty name, whose hash is 0.
     struct Reference
     {
         bool valid = false;
