@@ -416,11 +416,10 @@ bool PresetLibrary::makeUserPresetsFolder() const
     {
         folder = folder.getChildFile (piece);
 
+        // Nothing is printed: a plug-in's standard output and error are the host's. The caller
+        // learns why (SaveFailure::fileInPlaceOfFolder) and the browser tells the user.
         if (folder.existsAsFile())
-        {
-            std::cout << "Invalid path (pathname is file)" << std::endl;
             return false;
-        }
 
         if (! folder.exists())
             folder.createDirectory();

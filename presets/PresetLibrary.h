@@ -166,8 +166,8 @@ public:
     //
     // Refused, with nothing written and nothing changed: a category index out of range or of a
     // factory category, an empty payload, and a name that is not a plain file name (see
-    // isAcceptablePresetName). When the "User Presets" path exists as a plain file, the line
-    // "Invalid path (pathname is file)" is printed and nothing is written.
+    // isAcceptablePresetName). When the "User Presets" path exists as a plain file, nothing is
+    // written (SaveFailure::fileInPlaceOfFolder).
     //
     // Otherwise the given category is rescanned. After a successful write its first preset named
     // exactly `name` becomes current, or, when there is none, its first preset whose name equals
