@@ -81,8 +81,11 @@ juce::String presetFileName (const juce::String& presetName, const juce::String&
     return presetName + "." + extension;
 }
 
-std::optional<juce::MemoryBlock> readPresetFileData (const juce::File& file)
+std::optional<juce::MemoryBlock> readPresetFileData (const juce::File& file, PresetFileFailure* whyNot)
 {
+    auto failure = PresetFileFailure::unreadable;
+    const juce::ScopeGuard report { [&] { if (whyNot != nullptr) *whyNot = failure; } };
+
     if (! isRegularFile (file))
         return std::nullopt;
 
@@ -93,6 +96,9 @@ std::optional<juce::MemoryBlock> readPresetFileData (const juce::File& file)
 
     const auto size = in.getTotalLength();
 
+    if (size > PresetFormat::maxFileSize)
+        failure = PresetFileFailure::tooLarge;
+
     if (size < 0 || size > PresetFormat::maxFileSize)
         return std::nullopt;
 
@@ -101,5 +107,22 @@ std::optional<juce::MemoryBlock> readPresetFileData (const juce::File& file)
     if (size > 0 && static_cast<int64_t> (in.readIntoMemoryBlock (data, static_cast<ssize_t> (size))) != size)
         return std::nullopt;
 
+    failure = PresetFileFailure::none;
     return data;
+}
+
+std::optional<juce::MemoryBlock> readPresetPayload (const juce::File& file, int32_t legacyPresetLength,
+                                                    PresetFileFailure* whyNot)
+{
+    const auto bytes = readPresetFileData (file, whyNot);
+
+    if (! bytes.has_value())
+        return std::nullopt;
+
+    auto payload = decodePreset (*bytes, legacyPresetLength);
+
+    if (! payload.has_value() && whyNot != nullptr)
+        *whyNot = PresetFileFailure::notAPreset;
+
+    return payload;
 }

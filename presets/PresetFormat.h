@@ -55,7 +55,22 @@ std::optional<juce::MemoryBlock> decodePreset (const juce::MemoryBlock& data,
 juce::String presetFileName (const juce::String& presetName,
                              const juce::String& extension = PresetFormat::fileExtension);
 
+// Why a preset file delivered nothing.
+enum class PresetFileFailure
+{
+    none,
+    unreadable,   // missing, not a regular file (a folder, a pipe), not permitted, or shorter than its size
+    tooLarge,     // larger than PresetFormat::maxFileSize
+    notAPreset    // read whole, but refused by decodePreset
+};
+
 // Reads a whole preset file. Nothing when the file is missing, is not a regular file (a folder,
 // a pipe), cannot be opened, is larger than PresetFormat::maxFileSize or delivers fewer bytes than
-// its size. The bytes still have to pass decodePreset.
-std::optional<juce::MemoryBlock> readPresetFileData (const juce::File& file);
+// its size; `whyNot`, when given, learns which (PresetFileFailure::none after a read). The bytes
+// still have to pass decodePreset.
+std::optional<juce::MemoryBlock> readPresetFileData (const juce::File& file, PresetFileFailure* whyNot = nullptr);
+
+// A preset file's payload: the file read with readPresetFileData and checked with decodePreset.
+std::optional<juce::MemoryBlock> readPresetPayload (const juce::File& file,
+                                                    int32_t legacyPresetLength = PresetFormat::legacyPresetLength,
+                                                    PresetFileFailure* whyNot = nullptr);

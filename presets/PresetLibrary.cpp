@@ -3,46 +3,24 @@
 #include "presets/SafeFileWriter.h"
 
 #include <algorithm>
-#include <iostream>
-
-#if ! JUCE_WINDOWS
- #include <unistd.h>
-#endif
 
 namespace
 {
     // How long a look at the folders' times is trusted for instances made one after another.
     constexpr int trustedLookMs = 1000;
 
-    // Why writing `numBytes` into `target` failed, judged from what is on disk afterwards: the
-    // folder it goes into (or the nearest one above it that exists, when it could not be made)
-    // cannot be written to; a folder has the file's name; the volume is full; or none of these.
+    // Why writing `numBytes` into `target` failed, as the reason a save gives.
     PresetLibrary::SaveFailure whyWriteFailed (const juce::File& target, size_t numBytes)
     {
         using SaveFailure = PresetLibrary::SaveFailure;
 
-        if (target.isDirectory())
-            return SaveFailure::folderInPlaceOfFile;
-
-        auto folder = target.getParentDirectory();
-
-        while (! folder.isDirectory() && folder.getParentDirectory() != folder)
-            folder = folder.getParentDirectory();
-
-       #if ! JUCE_WINDOWS
-        if (access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
-            return SaveFailure::readOnlyFolder;
-       #else
-        if (! folder.hasWriteAccess())
-            return SaveFailure::readOnlyFolder;
-       #endif
-
-        // A new file takes at least one block of the file system, and its entry in the folder
-        // more; a volume with less than this left over counts as full.
-        constexpr juce::int64 nearlyFull = 64 * 1024;
-
-        if (folder.getBytesFreeOnVolume() < (juce::int64) numBytes + nearlyFull)
-            return SaveFailure::diskFull;
+        switch (SafeFileWriter::whyNotWritten (target, numBytes))
+        {
+            case SafeFileWriter::Failure::readOnlyFolder:       return SaveFailure::readOnlyFolder;
+            case SafeFileWriter::Failure::folderInPlaceOfFile:  return SaveFailure::folderInPlaceOfFile;
+            case SafeFileWriter::Failure::diskFull:             return SaveFailure::diskFull;
+            case SafeFileWriter::Failure::other:                break;
+        }
 
         return SaveFailure::writeFailed;
     }
@@ -303,12 +281,17 @@ PresetLibrary::Reference PresetLibrary::currentReference() const
     if (requested.has_value())
         return { requested->found, requested->categoryHash, requested->presetHash };
 
-    const auto& list = categories.list();
-
-    if (! current.valid || ! juce::isPositiveAndBelow (current.categoryIndex, list.size()))
+    if (! current.valid)
         return {};
 
-    return { true, list.getReference (current.categoryIndex).name.hashCode(), current.name.hashCode() };
+    // A category index the catalogue does not have names the empty category (hash 0); the
+    // preset's own name still goes into the record.
+    const auto& list = categories.list();
+    const auto categoryHash = juce::isPositiveAndBelow (current.categoryIndex, list.size())
+                                  ? list.getReference (current.categoryIndex).name.hashCode()
+                                  : 0;
+
+    return { true, categoryHash, current.name.hashCode() };
 }
 
 void PresetLibrary::selectByHashes (int32_t categoryHash, int32_t presetHash)
@@ -411,11 +394,10 @@ bool PresetLibrary::makeUserPresetsFolder() const
     {
         folder = folder.getChildFile (piece);
 
+        // Nothing is printed: a plug-in's standard output and error are the host's. The caller
+        // learns why (SaveFailure::fileInPlaceOfFolder) and the browser tells the user.
         if (folder.existsAsFile())
-        {
-            std::cout << "Invalid path (pathname is file)" << std::endl;
             return false;
-        }
 
         if (! folder.exists())
             folder.createDirectory();

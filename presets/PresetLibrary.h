@@ -118,7 +118,8 @@ public:
     void setCurrentUnlisted (const juce::String& name);
 
     // What a host's saved state says of the current preset: the name hashes (juce::String's
-    // hashCode) of its category and its name, when there is a current listed preset.
+    // hashCode) of its category and its name, when there is a current listed preset. A category
+    // index out of the catalogue's range counts as the empty name, whose hash is 0.
     struct Reference
     {
         bool valid = false;
@@ -165,8 +166,8 @@ public:
     //
     // Refused, with nothing written and nothing changed: a category index out of range or of a
     // factory category, an empty payload, and a name that is not a plain file name (see
-    // isAcceptablePresetName). When the "User Presets" path exists as a plain file, the line
-    // "Invalid path (pathname is file)" is printed and nothing is written.
+    // isAcceptablePresetName). When the "User Presets" path exists as a plain file, nothing is
+    // written (SaveFailure::fileInPlaceOfFolder).
     //
     // Otherwise the given category is rescanned. After a successful write its first preset named
     // exactly `name` becomes current, or, when there is none, its first preset whose name equals

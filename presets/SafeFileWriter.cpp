@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#if ! JUCE_WINDOWS
+ #include <unistd.h>
+#endif
+
 namespace
 {
     // Moves `from` over `to` in one step. On POSIX systems rename replaces an existing file
@@ -66,5 +70,33 @@ namespace SafeFileWriter
     bool replaceFile (const juce::File& target, const juce::MemoryBlock& bytes)
     {
         return replaceFile (target, bytes.getData(), bytes.getSize());
+    }
+
+    Failure whyNotWritten (const juce::File& target, size_t numBytes)
+    {
+        if (target.isDirectory())
+            return Failure::folderInPlaceOfFile;
+
+        auto folder = target.getParentDirectory();
+
+        while (! folder.isDirectory() && folder.getParentDirectory() != folder)
+            folder = folder.getParentDirectory();
+
+       #if ! JUCE_WINDOWS
+        if (access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
+            return Failure::readOnlyFolder;
+       #else
+        if (! folder.hasWriteAccess())
+            return Failure::readOnlyFolder;
+       #endif
+
+        // A new file takes at least one block of the file system, and its entry in the folder
+        // more; a volume with less than this left over counts as full.
+        constexpr juce::int64 nearlyFull = 64 * 1024;
+
+        if (folder.getBytesFreeOnVolume() < (juce::int64) numBytes + nearlyFull)
+            return Failure::diskFull;
+
+        return Failure::other;
     }
 }

@@ -18,6 +18,18 @@ namespace SafeFileWriter
     bool replaceFile (const juce::File& target, const void* data, size_t numBytes);
     bool replaceFile (const juce::File& target, const juce::MemoryBlock& bytes);
 
+    // Why a write of `numBytes` into `target` failed, judged from what is on disk after it.
+    enum class Failure
+    {
+        readOnlyFolder,        // the folder (or, when it is missing, the nearest one above it that
+                               // exists) cannot be written to: permissions, a read-only file system
+        folderInPlaceOfFile,   // a folder has the target's name
+        diskFull,              // the volume has (almost) no space left
+        other                  // none of these
+    };
+
+    Failure whyNotWritten (const juce::File& target, size_t numBytes);
+
     // Names of the temporary files start with this (a full stop, so they are hidden) and end
     // with ".tmp", so they never match a listing pattern such as "*.tovipreset".
     constexpr const char* temporaryPrefix = ".tovi-write-";

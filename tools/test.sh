@@ -5,18 +5,23 @@
 #
 # The main suite includes Steinberg's VST3 validator and pluginval on the built bundle when they
 # are in ../shared/validators beside the checkout (TOVI_VALIDATORS_DIR overrides the folder).
-# Without them (a user's machine) the run says so in one line and goes on without those tests.
+# Without them (a user's machine) the run says so in one line and goes on without those tests; in
+# CI (CI=true) that is an error, reported before anything is installed or built.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 validators="${TOVI_VALIDATORS_DIR:-$here/../shared/validators}"
 
-"$here/tools/setup.sh"
-
 if [[ ! -x "$validators/validator" || ! -x "$validators/pluginval" ]]; then
+    if [[ "${CI:-}" == true ]]; then
+        echo "Plug-in validators not found in $validators: CI (CI=true) runs the VST3 validator and pluginval, so this run stops" >&2
+        exit 1
+    fi
     echo "Plug-in validators not found in $validators: the VST3 validator and pluginval do not run"
 fi
+
+"$here/tools/setup.sh"
 
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DTOVI_BUILD_TESTS=ON -DTOVI_BUILD_BENCHMARKS=ON -DTOVI_VALIDATORS_DIR="$validators"

@@ -36,4 +36,45 @@ namespace BrowserMessages
         return juce::String ("Could not delete the preset: ")
              + (folderIsReadOnly ? "the folder is read-only." : "the file could not be removed.");
     }
+
+    juce::String importFailedTitle()
+    {
+        return "Preset not imported";
+    }
+
+    juce::String importFailed (PresetFileFailure failure)
+    {
+        const juce::String start ("Could not import the preset: ");
+
+        switch (failure)
+        {
+            case PresetFileFailure::tooLarge:    return start + "the file is too large to be a preset.";
+            case PresetFileFailure::notAPreset:  return start + "the file is not a preset.";
+            case PresetFileFailure::none:
+            case PresetFileFailure::unreadable:  break;
+        }
+
+        return start + "the file cannot be read.";
+    }
+
+    juce::String exportFailedTitle()
+    {
+        return "Preset not exported";
+    }
+
+    juce::String exportFailed (SafeFileWriter::Failure failure)
+    {
+        using Failure = SafeFileWriter::Failure;
+        const juce::String start ("Could not export the preset: ");
+
+        switch (failure)
+        {
+            case Failure::readOnlyFolder:       return start + "the folder is read-only.";
+            case Failure::folderInPlaceOfFile:  return start + "a folder has that name.";
+            case Failure::diskFull:             return start + "the disk is full.";
+            case Failure::other:                break;
+        }
+
+        return start + "the file could not be written.";
+    }
 }

@@ -12,34 +12,6 @@ namespace
 {
     constexpr const char* importedPresetName = "** Imported **";
 
-    // Whether a program that shows the desktop's file dialogue (zenity or kdialog) is on the PATH
-    // now. JUCE asks this once per process and then keeps the answer; asking for every dialogue
-    // means a program removed meanwhile is not tried, and JUCE's own dialogue is used instead.
-    bool platformDialogueAvailable()
-    {
-       #if JUCE_LINUX || JUCE_BSD
-        const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-
-        for (const auto& folder : juce::StringArray::fromTokens (path, ":", ""))
-        {
-            if (folder.isEmpty())
-                continue;
-
-            for (const char* program : { "zenity", "kdialog" })
-            {
-                const auto file = folder + "/" + program;
-
-                if (access (file.toRawUTF8(), X_OK) == 0 && juce::File (file).existsAsFile())
-                    return true;
-            }
-        }
-
-        return false;
-       #else
-        return true;
-       #endif
-    }
-
     // Whether files can be made and removed in `folder` by this process.
     bool folderIsWritable (const juce::File& folder)
     {
@@ -84,13 +56,8 @@ PresetManagerController::~PresetManagerController()
 {
     library->delegate = nullptr;
 
-    // Closes an open dialogue without calling back: JUCE kills the dialogue's program, which is
-    // then collected so that it leaves nothing behind in the host.
-    if (fileChooser != nullptr)
-    {
-        fileChooser.reset();
-        dialogueProgram.endAfterChooserDestroyed();
-    }
+    // Closes an open dialogue without calling back; its program is ended and collected.
+    fileDialogue.reset();
 }
 
 void PresetManagerController::showCurrentInView()
@@ -149,46 +116,45 @@ void PresetManagerController::deletePreset (int categoryIndex, int presetIndex)
 }
 
 //==============================================================================
-void PresetManagerController::launchFileChooser (int flags, std::function<void (const juce::FileChooser&)> whenClosed)
-{
-    dialogueProgram.launch (*fileChooser, flags, std::move (whenClosed));
-}
-
 void PresetManagerController::importPreset()
 {
-    // JUCE would end the dialogue already open.
-    if (fileChooser != nullptr)
+    if (fileDialogue != nullptr)
         return;
 
-    fileChooser = std::make_unique<juce::FileChooser> ("Import Preset", juce::File(),
-                                                       "*." + juce::String (library->extension),
-                                                       platformDialogueAvailable());
+    FileDialogue::Options options;
+    options.title = "Import Preset";
+    options.filePattern = "*." + juce::String (library->extension);
 
-    launchFileChooser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                       [this] (const juce::FileChooser& chooser)
-                       {
-                           const auto file = chooser.getResult();
-                           fileChooser.reset();
+    fileDialogue = std::make_unique<FileDialogue> (options, [this] (const juce::File& file)
+    {
+        fileDialogue.reset();
 
-                           // Cancelled: the browser stays open.
-                           if (file != juce::File())
-                               importChosenFile (file);
-                       });
+        // Cancelled: the browser stays open.
+        if (file != juce::File())
+            importChosenFile (file);
+    });
 }
 
 void PresetManagerController::importChosenFile (const juce::File& file)
 {
-    // The file is read only when it is a regular file no larger than a preset can be.
-    if (const auto bytes = readPresetFileData (file))
-        if (const auto payload = decodePreset (*bytes, library->legacyPresetLength))
-            applyUnlisted (*payload, PresetLibrary::makeDisplayName (file.getFileName(), true));
+    // The file is read only when it is a regular file no larger than a preset can be. A refused
+    // one changes nothing, and the browser stays open with a notice that says why.
+    auto failure = PresetFileFailure::none;
+    const auto payload = readPresetPayload (file, library->legacyPresetLength, &failure);
 
+    if (! payload.has_value())
+    {
+        view.showNotice (BrowserMessages::importFailedTitle(), BrowserMessages::importFailed (failure));
+        return;
+    }
+
+    applyUnlisted (*payload, PresetLibrary::makeDisplayName (file.getFileName(), true));
     view.closeBrowser();
 }
 
 void PresetManagerController::exportPreset()
 {
-    if (fileChooser != nullptr)
+    if (fileDialogue != nullptr)
         return;
 
     auto data = provider->getPresetData();
@@ -203,22 +169,21 @@ void PresetManagerController::exportPreset()
 
 void PresetManagerController::launchExportDialogue (const juce::File& startingFile)
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Export Preset", startingFile,
-                                                       "*." + juce::String (library->extension),
-                                                       platformDialogueAvailable());
+    FileDialogue::Options options;
+    options.title = "Export Preset";
+    options.startingFile = startingFile;
+    options.filePattern = "*." + juce::String (library->extension);
+    options.forSaving = true;
 
-    launchFileChooser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                           | juce::FileBrowserComponent::warnAboutOverwriting,
-                       [this] (const juce::FileChooser& chooser)
-                       {
-                           const auto file = chooser.getResult();
-                           fileChooser.reset();
+    fileDialogue = std::make_unique<FileDialogue> (options, [this] (const juce::File& file)
+    {
+        fileDialogue.reset();
 
-                           if (file == juce::File())
-                               pendingExport.reset();
-                           else
-                               exportToChosenFile (file);
-                       });
+        if (file == juce::File())
+            pendingExport.reset();
+        else
+            exportToChosenFile (file);
+    });
 }
 
 void PresetManagerController::exportToChosenFile (juce::File file)
@@ -242,8 +207,14 @@ void PresetManagerController::exportToChosenFile (juce::File file)
         file = completed;
     }
 
-    // The old file stays until the new one is completely written.
-    SafeFileWriter::replaceFile (file, *pendingExport);
+    // The old file stays until the new one is completely written; when that fails, the notice
+    // says why.
+    const auto size = pendingExport->getSize();
+
+    if (! SafeFileWriter::replaceFile (file, *pendingExport))
+        view.showNotice (BrowserMessages::exportFailedTitle(),
+                         BrowserMessages::exportFailed (SafeFileWriter::whyNotWritten (file, size)));
+
     pendingExport.reset();
 }
 

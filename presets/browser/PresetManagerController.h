@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogueProgram.h"
+#include "platform/FileDialogue.h"
 #include "presets/PresetLibrary.h"
 #include "presets/browser/PresetChangeObserver.h"
 #include "presets/browser/PresetManagerView.h"
@@ -20,6 +20,8 @@
 // Import and export use the platform's file dialogues without blocking: the effect happens when
 // the dialogue closes. While one is open a second Load or Export is ignored. When the controller
 // is destroyed with a dialogue open, the dialogue is closed and nothing of it is called back.
+// An import or export that fails says why in a notice over the browser, which stays open; a
+// refused import changes neither the parameters nor the library.
 class PresetManagerController : public PresetManagerView::Delegate,
                                 public PresetChangeObserver::Delegate,
                                 public PresetLibrary::Delegate
@@ -80,7 +82,7 @@ public:
     void presetCatalogueReplaced (const PresetCatalogue& previous) override;
 
     // Whether an import or export dialogue is open.
-    bool isFileDialogueOpen() const noexcept { return fileChooser != nullptr; }
+    bool isFileDialogueOpen() const noexcept { return fileDialogue != nullptr; }
 
     PresetDataProvider* provider;
     PresetLibrary* library;
@@ -97,15 +99,10 @@ private:
     void importChosenFile (const juce::File& file);
     void exportToChosenFile (juce::File file);
 
-    // Launches `fileChooser` with `flags`, leaving the host's working folder and environment as
-    // they were (platform/DialogueProgram.h).
-    void launchFileChooser (int flags, std::function<void (const juce::FileChooser&)> whenClosed);
-
     // The dialogue being shown and, during an export, the encoded preset waiting for its file.
     // Destroyed first, so a dialogue open at the end never calls back into the rest.
     std::unique_ptr<juce::MemoryBlock> pendingExport;
-    DialogueProgram dialogueProgram;
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<FileDialogue> fileDialogue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerController)
 };

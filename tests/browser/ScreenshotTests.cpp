@@ -1,12 +1,16 @@
-// Pictures of the open browser and of its save panel, with the real resources, the editor's
+// Pictures of the open browser, its save panel and its notices, with the real resources, the editor's
 // background and the real factory presets, written into the build folder (tests/browser/
 // screenshots) at the doubled resolution the artwork is made for. Compare them with the
 // artwork's own mock: tools/make-editor-mock.sh --browser / --save-panel.
 
 #include "BuildPaths.h"
+#include "presets/browser/BrowserMessages.h"
 #include "tests/browser/BrowserTestSupport.h"
+#include "tests/support/FakeDialogueProgram.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace BrowserTest;
 
@@ -138,4 +142,58 @@ TEST_F (BrowserScreenshots, AFailedSave)
     EXPECT_EQ (notice.getPixelAt (box.x, box.y), juce::Colour (0xff333333));
     const auto ok = world.editor->getLocalPoint (&view.notice.okButton, view.notice.okButton.getLocalBounds().getCentre()) * 2;
     EXPECT_GT (notice.getPixelAt (ok.x - 16, ok.y).getGreen(), notice.getPixelAt (ok.x - 16, ok.y).getRed());
+}
+
+TEST_F (BrowserScreenshots, AFailedImportAndAFailedExport)
+{
+    FakeDialogueProgram zenity;
+    TempFolder elsewhere;
+    auto& view = world.view();
+    const auto closed = [&] { return waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); }); };
+
+    // Every reason fits the notice's message: at most three lines in its width and font.
+    for (const auto& message : { BrowserMessages::importFailed (PresetFileFailure::unreadable),
+                                 BrowserMessages::importFailed (PresetFileFailure::tooLarge),
+                                 BrowserMessages::importFailed (PresetFileFailure::notAPreset),
+                                 BrowserMessages::exportFailed (SafeFileWriter::Failure::readOnlyFolder),
+                                 BrowserMessages::exportFailed (SafeFileWriter::Failure::folderInPlaceOfFile),
+                                 BrowserMessages::exportFailed (SafeFileWriter::Failure::diskFull),
+                                 BrowserMessages::exportFailed (SafeFileWriter::Failure::other) })
+    {
+        juce::AttributedString text (message);
+        text.setFont (view.notice.messageLabel.getFont());
+        text.setJustification (juce::Justification::centred);
+        juce::TextLayout layout;
+        layout.createLayout (text, (float) view.notice.messageLabel.getWidth()
+                                       - (float) view.notice.messageLabel.getBorderSize().getLeftAndRight());
+        EXPECT_LE (layout.getNumLines(), 3) << message;
+    }
+
+    // A file far too large to be a preset (sparse: nothing is written).
+    const auto huge = elsewhere / "Huge.tovipreset";
+    ASSERT_TRUE (writeFile (huge, presetFile (0.5f)));
+    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), 64L * 1024 * 1024), 0);
+    world.click (view.buttonPanel.loadButton);
+    ASSERT_TRUE (zenity.waitForDialogue (1));
+    zenity.choose (1, huge.getFullPathName());
+    ASSERT_TRUE (closed());
+    ASSERT_TRUE (view.notice.isShowing());
+
+    const auto importNotice = screenshot ("import-failed-notice.png");
+    const auto box = world.editor->getLocalPoint (&view.notice, juce::Point<int> (40, 100)) * 2;
+    EXPECT_EQ (importNotice.getPixelAt (box.x, box.y), juce::Colour (0xff333333));
+    world.click (view.notice.okButton);
+
+    // An export that cannot be written whole.
+    world.click (view.buttonPanel.exportButton);
+    ASSERT_TRUE (zenity.waitForDialogue (2));
+    zenity.choose (2, (elsewhere / "Out.tovipreset").getFullPathName());
+    {
+        const ScopedFileSizeLimit limit (40);
+        ASSERT_TRUE (limit.applied);
+        ASSERT_TRUE (closed());
+    }
+    ASSERT_TRUE (view.notice.isShowing());
+    EXPECT_EQ (view.notice.messageLabel.getText(), "Could not export the preset: the file could not be written.");
+    screenshot ("export-failed-notice.png");
 }

@@ -229,6 +229,46 @@ TEST (PluginState, HostRecordsRestoreAndNameTheCurrentPreset)
     EXPECT_FALSE (processor.presetLibrary.current.valid);
 }
 
+TEST (PluginState, ACurrentPresetWhoseCategoryTheLibraryLacksIsNamedWithTheEmptyCategory)
+{
+    const InstalledFactoryPresets installed;
+    installed.add ("01_General", "01_Default", record (0.5f, 0.5f, 0.5f, 0.5f, true));
+    const auto values = record (0.2f, 0.3f, 0.4f, 0.6f, true);
+
+    // A current preset whose category index lies beyond the library's categories: the record
+    // names the empty category (hash 0) and the preset's own name.
+    ToviAudioProcessor saving;
+    read (saving, values, Mode::host);
+    auto lost = saving.presetLibrary.current;
+    ASSERT_TRUE (lost.valid);
+    lost.categoryIndex = saving.presetLibrary.categories.size() + 2;
+    lost.name = "Lost";
+    saving.presetLibrary.setCurrent (lost);
+
+    const auto state = write (saving, Mode::host);
+    ASSERT_EQ (state.size(), 57u);
+    EXPECT_EQ (state, withReference (values, "", "Lost"));
+
+    // Restored where no category has the empty name: the values apply and no preset is current,
+    // rather than the instance's initial one.
+    ToviAudioProcessor elsewhere;
+    ASSERT_TRUE (elsewhere.presetLibrary.current.valid);
+    read (elsewhere, state, Mode::host);
+    EXPECT_FALSE (elsewhere.presetLibrary.current.valid);
+    EXPECT_FLOAT_EQ (value (elsewhere, 3), 0.6f);
+    EXPECT_EQ (write (elsewhere, Mode::host), values);
+
+    // Restored where a category with the empty name (the folder "02_") lists it: that preset is
+    // current, and the record comes back as it was saved.
+    installed.add ("02_", "01_Lost", record (0.9f, 0.9f, 0.9f, 0.9f, true));
+    ToviAudioProcessor restoring;
+    read (restoring, state, Mode::host);
+    EXPECT_TRUE (restoring.presetLibrary.current.valid);
+    EXPECT_EQ (restoring.presetLibrary.current.name, "Lost");
+    EXPECT_FLOAT_EQ (value (restoring, 1), 0.3f);
+    EXPECT_EQ (write (restoring, Mode::host), state);
+}
+
 TEST (PluginState, ARestoreFindsAPresetThatAnotherInstanceSavedAfterItWasMade)
 {
     const InstalledFactoryPresets installed;

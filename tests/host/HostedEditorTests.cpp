@@ -26,11 +26,10 @@ namespace
             ASSERT_NE (nullptr, screen.display);
         }
 
-        juce::Image grabWindow (OpenEditor& open)
+        // Waits until the window shows the editor of a new instance, and checks it.
+        juce::Image expectNewInstance (OpenEditor& open, float scale = 1.0f, bool withProductData = true)
         {
-            screen.movePointerAway();
-            pumpMessages (100);
-            return screen.grab (open.window->contentOnScreen());
+            return expectWindowShowsEditorOfANewInstance (screen, open, scale, withProductData);
         }
 
         XScreen screen;
@@ -63,18 +62,22 @@ namespace
         std::vector<std::string> lines;
     };
 
-    // Plays `milliseconds` of noise through the plug-in in real time, the right input `ratio`
-    // times the left, with the host's message loop running between blocks.
-    void play (juce::AudioPluginInstance& plugin, double milliseconds, float ratio)
+    // Plays noise through the plug-in in real time, the right input `ratio` times the left, with
+    // the host's message loop running between blocks, until what the host's window shows
+    // satisfies `shows` (looked at every 50 ms of audio), or for 20 s of audio at most; returns
+    // the last picture.
+    template <typename Condition>
+    juce::Image playUntil (XScreen& screen, OpenEditor& open, float ratio, Condition&& shows)
     {
         static std::mt19937 random (9);
         std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
         juce::AudioBuffer<float> buffer (2, 512);
         juce::MidiBuffer midi;
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        double played = 0.0;
+        double played = 0.0, nextLook = 50.0;
+        juce::Image shot;
 
-        while (played < milliseconds)
+        while (played < 20000.0)
         {
             for (int n = 0; n < 512; ++n)
             {
@@ -83,12 +86,23 @@ namespace
                 buffer.setSample (1, n, ratio * s);
             }
 
-            plugin.processBlock (buffer, midi);
+            open.plugin->processBlock (buffer, midi);
             played += 512.0 / 48.0;
 
             while (juce::Time::getMillisecondCounterHiRes() - start < played)
                 pumpMessages (1);
+
+            if (played >= nextLook)
+            {
+                nextLook += 50.0;
+                shot = screen.grab (open.window->contentOnScreen());
+
+                if (shows (shot))
+                    break;
+            }
         }
+
+        return shot;
     }
 
     // The output of one block of a left-only input: whether both sides carry the same (mono).
@@ -151,7 +165,8 @@ namespace
         return shot.getClippedImage (knob).createCopy();
     }
 
-    const juce::Rectangle<int> sizeKnob (32, 96, 64, 64), rolloffKnob (509, 96, 64, 64), panLock (560, 39, 30, 30);
+    const juce::Rectangle<int> sizeKnob (32, 96, 64, 64), rolloffKnob (509, 96, 64, 64), crossoverKnob (32, 214, 64, 64),
+                               panLock (560, 39, 30, 30);
 }
 
 TEST_F (HostedEditorUse, TheWindowShowsEveryWidgetWhereTheLayoutPutsIt)
@@ -160,9 +175,7 @@ TEST_F (HostedEditorUse, TheWindowShowsEveryWidgetWhereTheLayoutPutsIt)
     ASSERT_TRUE (open.isOpen());
     EXPECT_EQ (juce::Rectangle<int> (600, 335), open.window->contentOnScreen().withPosition (0, 0));
 
-    const auto shot = grabWindow (open);
-    writeScreenshot (shot, "hosted-editor-100.png");
-    expectEditorOfANewInstance (shot, 1.0f);
+    writeScreenshot (expectNewInstance (open), "hosted-editor-100.png");
 }
 
 TEST_F (HostedEditorUse, AtOneHundredFiftyPercent)
@@ -172,9 +185,7 @@ TEST_F (HostedEditorUse, AtOneHundredFiftyPercent)
     ASSERT_TRUE (open.isOpen());
     EXPECT_EQ (900, open.window->contentOnScreen().getWidth());
 
-    const auto shot = grabWindow (open);
-    writeScreenshot (shot, "hosted-editor-150.png");
-    expectEditorOfANewInstance (shot, 1.5f);
+    writeScreenshot (expectNewInstance (open, 1.5f), "hosted-editor-150.png");
 }
 
 TEST_F (HostedEditorUse, WithoutAnAssetArchiveEverythingShowsItsPlaceholders)
@@ -187,43 +198,45 @@ TEST_F (HostedEditorUse, WithoutAnAssetArchiveEverythingShowsItsPlaceholders)
     ASSERT_TRUE (open.isOpen());
     EXPECT_EQ (juce::Rectangle<int> (600, 335), open.window->contentOnScreen().withPosition (0, 0));
 
-    const auto shot = grabWindow (open);
-    writeScreenshot (shot, "hosted-editor-no-archive.png");
-    expectEditorOfANewInstance (shot, 1.0f, false);
+    writeScreenshot (expectNewInstance (open, 1.0f, false), "hosted-editor-no-archive.png");
 
     // And it works: a knob turns under the mouse, the browser opens and closes.
     auto& size = open.parameter ("2Size");
     screen.press (open.onScreen (64.0f, 128.0f));
     screen.moveTo (open.onScreen (64.0f, 108.0f));
     screen.release();
-    EXPECT_GT (size.getValue(), 0.55f);
+    EXPECT_TRUE (runHostUntil ([&] { return size.getValue() > 0.55f; })) << size.getValue();
 
     screen.click (open.onScreen (511.0f, 14.0f));
     screen.click (open.onScreen (100.0f, 300.0f));
     size.setValue (0.5f);
-    pumpMessages (80);
-    expectEditorOfANewInstance (grabWindow (open), 1.0f, false);
+    expectNewInstance (open, 1.0f, false);
 }
 
 TEST_F (HostedEditorUse, KnobsFollowHostAutomation)
 {
     OpenEditor open;
     ASSERT_TRUE (open.isOpen());
-    const auto atDefault = grabWindow (open);
+    const auto atDefault = expectNewInstance (open);
 
     // The host moves Size and Rolloff; within a few polls the window shows the knobs turned.
     open.parameter ("2Size").setValue (0.95f);
     open.parameter ("1Rolloff").setValue (0.05f);
-    pumpMessages (80);
-    const auto moved = grabWindow (open);
-    EXPECT_GT (countDifferences (knobArea (atDefault, sizeKnob), knobArea (moved, sizeKnob)), 50);
-    EXPECT_GT (countDifferences (knobArea (atDefault, rolloffKnob), knobArea (moved, rolloffKnob)), 50);
+    const auto turned = [&] (const juce::Image& shot, juce::Rectangle<int> knob)
+    {
+        return countDifferences (knobArea (atDefault, knob), knobArea (shot, knob));
+    };
+    const auto moved = grabWhen (screen, open, [&] (const juce::Image& shot)
+    {
+        return turned (shot, sizeKnob) > 50 && turned (shot, rolloffKnob) > 50;
+    });
+    EXPECT_GT (turned (moved, sizeKnob), 50);
+    EXPECT_GT (turned (moved, rolloffKnob), 50);
 
     // And back: the picture of a new instance again.
     open.parameter ("2Size").setValue (0.5f);
     open.parameter ("1Rolloff").setValue (0.5f);
-    pumpMessages (80);
-    expectEditorOfANewInstance (grabWindow (open), 1.0f);
+    expectNewInstance (open);
 }
 
 TEST_F (HostedEditorUse, AStateRestoreShowsItsKnobsAndPanLock)
@@ -238,26 +251,35 @@ TEST_F (HostedEditorUse, AStateRestoreShowsItsKnobsAndPanLock)
     open.parameter ("2Size").setValue (0.9f);
     open.parameter ("3Crossover Freq").setValue (0.2f);
     screen.click (open.onScreen (575.0f, 54.0f));
-    const auto changed = grabWindow (open);
-    EXPECT_GT (countDifferences (knobArea (referencePicture (1.0f), panLock), knobArea (changed, panLock)), 20);
+    const auto differsAt = [] (const juce::Image& shot, juce::Rectangle<int> area)
+    {
+        return countDifferences (knobArea (referencePicture (1.0f), area), knobArea (shot, area));
+    };
+    const auto changed = grabWhen (screen, open, [&] (const juce::Image& shot)
+    {
+        return differsAt (shot, panLock) > 20 && differsAt (shot, sizeKnob) > 50 && differsAt (shot, crossoverKnob) > 50;
+    });
+    EXPECT_GT (differsAt (changed, panLock), 20);
+    EXPECT_GT (differsAt (changed, sizeKnob), 50);
+    EXPECT_GT (differsAt (changed, crossoverKnob), 50);
     juce::MemoryBlock changedState;
     open.plugin->getStateInformation (changedState);
 
     // The host restores the new instance's state while the editor is open, then the changed one.
+    const auto showsChanged = [&] (const juce::Image& shot) { return countDifferences (changed, shot, 3) == 0; };
     open.plugin->setStateInformation (newInstance.getData(), (int) newInstance.getSize());
-    pumpMessages (100);
-    expectEditorOfANewInstance (grabWindow (open), 1.0f);
+    expectNewInstance (open);
 
     open.plugin->setStateInformation (changedState.getData(), (int) changedState.getSize());
-    pumpMessages (100);
-    EXPECT_EQ (0, countDifferences (changed, grabWindow (open), 3));
+    EXPECT_EQ (0, countDifferences (changed, grabWhen (screen, open, showsChanged), 3));
 
-    // A round trip of the state the plug-in just gave changes nothing.
+    // A round trip of the state the plug-in just gave changes nothing: the window still shows the
+    // same after the editor's polls have had their time.
     juce::MemoryBlock again;
     open.plugin->getStateInformation (again);
     open.plugin->setStateInformation (again.getData(), (int) again.getSize());
     pumpMessages (100);
-    EXPECT_EQ (0, countDifferences (changed, grabWindow (open), 3));
+    EXPECT_EQ (0, countDifferences (changed, grabWhen (screen, open, showsChanged), 3));
     EXPECT_FLOAT_EQ (0.9f, open.parameter ("2Size").getValue());
 }
 
@@ -268,22 +290,30 @@ TEST_F (HostedEditorUse, TheMeterShowsTheSignedSquareRootOfTheCorrelationAndFall
 
     // Right = r x left with 2r / (1 + r^2) = 0.25: a correlation of 0.25, shown as 0.5, the four
     // green lamps right of the middle. The inverse gives -0.25: the four red ones left of it.
+    // The meter glides there while the audio plays.
     const auto r = 4.0f - std::sqrt (15.0f);
-    play (*open.plugin, 400.0, r);
-    auto lamps = lampsIn (screen.grab (open.window->contentOnScreen()));
-    EXPECT_EQ ((std::vector<int> { 9, 10, 11, 12 }), lamps.lit);
+    const std::vector<int> positive { 9, 10, 11, 12 }, negative { 4, 5, 6, 7 };
+    auto lamps = lampsIn (playUntil (screen, open, r, [&] (const juce::Image& shot)
+    {
+        const auto l = lampsIn (shot);
+        return l.lit == positive && l.allGreen;
+    }));
+    EXPECT_EQ (positive, lamps.lit);
     EXPECT_TRUE (lamps.allGreen);
 
-    play (*open.plugin, 400.0, -r);
-    const auto negative = screen.grab (open.window->contentOnScreen());
-    writeScreenshot (negative, "hosted-editor-playing.png");
-    lamps = lampsIn (negative);
-    EXPECT_EQ ((std::vector<int> { 4, 5, 6, 7 }), lamps.lit);
+    const auto playing = playUntil (screen, open, -r, [&] (const juce::Image& shot)
+    {
+        const auto l = lampsIn (shot);
+        return l.lit == negative && l.allRed;
+    });
+    writeScreenshot (playing, "hosted-editor-playing.png");
+    lamps = lampsIn (playing);
+    EXPECT_EQ (negative, lamps.lit);
     EXPECT_TRUE (lamps.allRed);
 
-    // The audio stops: after 0.6 s the meter is back in its middle, no lamp lit.
-    pumpMessages (600 + 3 * 16 + 60);
-    EXPECT_EQ (std::vector<int>(), lampsIn (screen.grab (open.window->contentOnScreen())).lit);
+    // The audio stops: the meter goes back to its middle, no lamp lit.
+    const auto stopped = grabWhen (screen, open, [] (const juce::Image& shot) { return lampsIn (shot).lit.empty(); });
+    EXPECT_EQ (std::vector<int>(), lampsIn (stopped).lit);
 }
 
 TEST_F (HostedEditorUse, ClosingTheWindowMidDragEndsTheGesture)
@@ -354,13 +384,13 @@ TEST_F (HostedEditorUse, ARightClickWithTheHostsEmptyMenuChangesNothing)
         screen.press (open.onScreen (at.x, at.y), 3);
         screen.moveTo (open.onScreen (at.x, at.y - 25.0f));
         screen.release (3);
-        pumpMessages (100);
+        pumpMessages (100);   // time for anything the click might set off
     }
 
     EXPECT_TRUE (heard.lines.empty());
     EXPECT_FLOAT_EQ (0.5f, open.parameter ("2Size").getValue());
     EXPECT_FLOAT_EQ (0.5f, open.parameter ("0Pan").getValue());
-    expectEditorOfANewInstance (grabWindow (open), 1.0f);
+    expectNewInstance (open);
 }
 
 TEST_F (HostedEditorUse, TheBrowserOpensOverTheEditor)
@@ -369,17 +399,22 @@ TEST_F (HostedEditorUse, TheBrowserOpensOverTheEditor)
     ASSERT_TRUE (open.isOpen());
 
     screen.click (open.onScreen (511.0f, 14.0f));
-    const auto shot = grabWindow (open);
-    writeScreenshot (shot, "hosted-editor-browser.png");
 
     // The backdrop dims the editor; the browser's dark header lies at its place.
     const auto plain = referencePicture (1.0f);
-    EXPECT_LT (shot.getPixelAt (100, 300).getBrightness(), plain.getPixelAt (100, 300).getBrightness() - 0.02f);
-    EXPECT_EQ (juce::Colour (0xff141414), shot.getPixelAt (278 + 16, 5 + 14));
+    const auto dimmed = [&] (const juce::Image& shot)
+    {
+        return shot.getPixelAt (100, 300).getBrightness() < plain.getPixelAt (100, 300).getBrightness() - 0.02f;
+    };
+    const auto header = [] (const juce::Image& shot) { return shot.getPixelAt (278 + 16, 5 + 14); };
+    const auto shot = grabWhen (screen, open, [&] (const juce::Image& s) { return dimmed (s) && header (s) == juce::Colour (0xff141414); });
+    writeScreenshot (shot, "hosted-editor-browser.png");
+    EXPECT_TRUE (dimmed (shot));
+    EXPECT_EQ (juce::Colour (0xff141414), header (shot));
 
     // A click beside it closes it.
     screen.click (open.onScreen (100.0f, 300.0f));
-    expectEditorOfANewInstance (grabWindow (open), 1.0f);
+    expectNewInstance (open);
 }
 
 TEST_F (HostedEditorUse, OpeningAndClosingManyTimesWithoutAudio)
@@ -394,7 +429,7 @@ TEST_F (HostedEditorUse, OpeningAndClosingManyTimesWithoutAudio)
         ASSERT_TRUE (open.isOpen()) << i;
     }
 
-    expectEditorOfANewInstance (grabWindow (open), 1.0f);
+    expectNewInstance (open);
 }
 
 TEST_F (HostedEditorUse, AHostTryingToResizeTheWindowKeepsTheEditorWhole)
@@ -406,10 +441,11 @@ TEST_F (HostedEditorUse, AHostTryingToResizeTheWindowKeepsTheEditorWhole)
     for (const auto size : { juce::Point<int> (800, 500), juce::Point<int> (400, 200), juce::Point<int> (600, 335) })
     {
         open.window->setContentComponentSize (size.x, size.y);
-        pumpMessages (200);
+        pumpMessages (200);   // the plug-in's answer to each size
     }
 
+    EXPECT_TRUE (runHostUntil ([&] { return open.window->contentOnScreen().getWidth() == 600 && open.isShownOnScreen(); }));
     EXPECT_EQ (juce::Rectangle<int> (600, 335), open.window->contentOnScreen().withPosition (0, 0));
-    expectEditorOfANewInstance (grabWindow (open), 1.0f);
+    expectNewInstance (open);
     EXPECT_FALSE (open.editor->isResizable());
 }

@@ -12,6 +12,7 @@
 #include "BuildPaths.h"
 #include "tests/host/HostedPlugin.h"
 #include "tests/support/MouseDriver.h"
+#include "tests/support/SpawnedProcess.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/UserSettings.h"
 #include "tests/support/XScreenGrab.h"
@@ -33,6 +34,54 @@ namespace HostedEditor
 {
     using UserSettings::storeZoom;
     using UserSettings::storedZoom;
+
+    // Runs the host's message loop (which serves the plug-in's window too) until `condition` holds;
+    // false when it has not within `timeoutMs`, a bound for real failures only: a busy machine
+    // gets there late, never too late.
+    template <typename Condition>
+    bool runHostUntil (Condition&& condition, int timeoutMs = 20000)
+    {
+        return waitUntil ([&] { pumpMessages(); return condition(); }, timeoutMs);
+    }
+
+    // The area of an X window on the screen; empty when it is not shown.
+    inline juce::Rectangle<int> areaOnScreen (Display* display, ::Window window)
+    {
+        XWindowAttributes attributes {};
+        int x = 0, y = 0;
+        ::Window child = 0;
+
+        if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable
+            || XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child) == 0)
+            return {};
+
+        return { x, y, attributes.width, attributes.height };
+    }
+
+    // Whether the X server shows a window of the plug-in's own at `area` of the screen, inside
+    // the host's window `host`: the innermost window at the area's centre is not the host's, and
+    // covers exactly that area.
+    inline bool showsAPlugInWindowAt (Display* display, ::Window host, juce::Rectangle<int> area)
+    {
+        auto current = host;
+
+        for (;;)
+        {
+            int x = 0, y = 0;
+            ::Window child = 0;
+
+            if (XTranslateCoordinates (display, DefaultRootWindow (display), current, area.getCentreX(), area.getCentreY(),
+                                       &x, &y, &child) == 0)
+                return false;
+
+            if (child == None)
+                break;
+
+            current = child;
+        }
+
+        return current != host && areaOnScreen (display, current) == area;
+    }
 
     // The built asset archive and factory presets, installed where the plug-in looks for them (the
     // first folder of $XDG_DATA_DIRS), so the editor shows its artwork and the preset "Default".
@@ -98,14 +147,26 @@ namespace HostedEditor
             openWindow (position);
         }
 
+        // Opens the editor in a host window, and waits until the X server shows the plug-in's
+        // window where the host's window shows the editor.
         void openWindow (juce::Point<int> position = { 10, 10 })
         {
             editor.reset (plugin->createEditorIfNeeded());
 
-            if (editor != nullptr)
-                window = std::make_unique<HostWindow> (*editor, position);
+            if (editor == nullptr)
+                return;
 
-            pumpMessages (400);
+            window = std::make_unique<HostWindow> (*editor, position);
+            EXPECT_TRUE (runHostUntil ([this] { return isShownOnScreen(); })) << "the plug-in's window did not show";
+        }
+
+        bool isShownOnScreen() const
+        {
+            auto* peer = window != nullptr ? window->getPeer() : nullptr;
+
+            return peer != nullptr
+                && showsAPlugInWindowAt (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                                         window->contentOnScreen());
         }
 
         // The host closes the plug-in's window (the plug-in stays).
@@ -121,6 +182,8 @@ namespace HostedEditor
             closeWindow();
             if (plugin != nullptr)
                 plugin->releaseResources();
+            if (display != nullptr)
+                XCloseDisplay (display);
         }
 
         bool isOpen() const  { return window != nullptr; }
@@ -139,6 +202,7 @@ namespace HostedEditor
             return *p;
         }
 
+        Display* display = XOpenDisplay (nullptr);   // to ask the X server what it shows
         std::unique_ptr<juce::AudioPluginInstance> plugin;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
         std::unique_ptr<HostWindow> window;
@@ -292,5 +356,36 @@ namespace HostedEditor
                 << place.name << " at " << scale;
 
         EXPECT_EQ (0, countDifferences (expected, shot, tolerance)) << "the whole window at " << scale;
+    }
+
+    // Whether `shot` shows what expectEditorOfANewInstance expects.
+    inline bool isEditorOfANewInstance (const juce::Image& shot, float scale, bool withProductData = true)
+    {
+        const auto expected = referencePicture (scale, withProductData);
+        return expected.isValid() && shot.isValid() && expected.getWidth() == shot.getWidth()
+            && std::abs (expected.getHeight() - shot.getHeight()) <= std::ceil (scale)
+            && countDifferences (expected, shot, 3) == 0;
+    }
+
+    // What the host's window shows, with the pointer out of the way (so nothing shows a hover
+    // state), once `shows` holds for it; after the time for real failures, what it shows then, for
+    // the test's checks to say what differs.
+    template <typename Condition>
+    juce::Image grabWhen (XScreen& screen, OpenEditor& open, Condition&& shows)
+    {
+        screen.movePointerAway();
+        juce::Image shot;
+        runHostUntil ([&] { shot = screen.grab (open.window->contentOnScreen()); return shows (shot); });
+        return shot;
+    }
+
+    // Waits until the host's window shows the editor of a new instance at `scale`, and checks it;
+    // returns the picture.
+    inline juce::Image expectWindowShowsEditorOfANewInstance (XScreen& screen, OpenEditor& open, float scale,
+                                                            bool withProductData = true)
+    {
+        const auto shot = grabWhen (screen, open, [&] (const juce::Image& s) { return isEditorOfANewInstance (s, scale, withProductData); });
+        expectEditorOfANewInstance (shot, scale, withProductData);
+        return shot;
     }
 }

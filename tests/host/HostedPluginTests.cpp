@@ -320,3 +320,33 @@ TEST (HostedPlugin, ABlockWithInfinitiesOrNaNsDoesNotSilenceTheRest)
         instance->releaseResources();
     }
 }
+
+// The C library functions each built plug-in binary calls (its undefined dynamic symbols, as
+// binutils' nm lists them) include none that changes the process's environment or working
+// folder: a host's other threads read both at any time, and glibc's setenv is not safe against a
+// concurrent getenv.
+TEST (Bundles, NeverChangeTheHostsEnvironmentOrWorkingFolder)
+{
+    const juce::File binaries[] { juce::File (BuildPaths::vst3Bundle).getChildFile ("Contents/x86_64-linux/Tovi.so"),
+                                  juce::File (BuildPaths::lv2Bundle).getChildFile ("Tovi.so") };
+
+    for (const auto& binary : binaries)
+    {
+        SCOPED_TRACE (binary.getFullPathName());
+        ASSERT_TRUE (binary.existsAsFile());
+
+        juce::ChildProcess nm;
+        ASSERT_TRUE (nm.start (juce::StringArray { "nm", "-D", "--undefined-only", binary.getFullPathName() }));
+        const auto listing = nm.readAllProcessOutput();
+        ASSERT_EQ (nm.getExitCode(), 0u);
+
+        juce::StringArray imported;
+        for (const auto& line : juce::StringArray::fromLines (listing))
+            imported.add (line.fromLastOccurrenceOf (" ", false, false).upToFirstOccurrenceOf ("@", false, false));
+
+        ASSERT_TRUE (imported.contains ("getenv"));   // read, which is fine
+
+        for (const auto* name : { "setenv", "unsetenv", "putenv", "clearenv", "chdir", "fchdir" })
+            EXPECT_FALSE (imported.contains (name)) << name;
+    }
+}

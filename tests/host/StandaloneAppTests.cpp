@@ -53,31 +53,45 @@ namespace
                     ++count;
         return count;
     }
+
+    // What the app's window shows once it shows `editor` somewhere in it (its own title bar and,
+    // when there is one, JUCE's notice around it) and `alsoShows` holds for it; an invalid image
+    // when that has not come within 20 s.
+    juce::Image waitForTheEditor (XScreen& screen, const juce::Image& editor,
+                                  const std::function<bool (const juce::Image&)>& alsoShows = [] (const juce::Image&) { return true; })
+    {
+        juce::Image shot;
+
+        const auto shows = waitUntil ([&]
+        {
+            const auto window = findWindow (screen.display, "Tovi");
+            if (window.getWidth() < editor.getWidth() || window.getHeight() < editor.getHeight())
+                return false;
+
+            shot = screen.grab (window);
+            const auto range = juce::Point<int> (shot.getWidth() - editor.getWidth(), shot.getHeight() - editor.getHeight());
+            const auto place = bestPlace (shot, editor, range);
+            return countDifferences (editor, shot.getClippedImage (editor.getBounds() + place).createCopy(), 3) == 0
+                && alsoShows (shot);
+        }, 20000);
+
+        return shows ? shot : juce::Image();
+    }
 }
 
 TEST (StandaloneApp, ShowsTheSameEditorAsThePlugIn)
 {
     installProductData();
     storeZoom ("100");
+    const auto expected = referencePicture (1.0f);
+    ASSERT_TRUE (expected.isValid());
     const RunningApp app;
 
-    XScreen screen;
-    juce::Rectangle<int> window;
-    for (int waited = 0; waited < 10000 && window.isEmpty(); waited += 100)
-    {
-        juce::Thread::sleep (100);
-        window = findWindow (screen.display, "Tovi");
-    }
-
-    ASSERT_FALSE (window.isEmpty()) << "the app showed no window";
-    juce::Thread::sleep (1000);
-
     // The editor lies below the app's own title bar.
-    const auto shot = screen.grab (window);
+    XScreen screen;
+    const auto shot = waitForTheEditor (screen, expected);
+    ASSERT_TRUE (shot.isValid()) << "the app's window never showed the editor";
     writeScreenshot (shot, "standalone-app.png");
-    const auto expected = referencePicture (1.0f);
-    ASSERT_GE (shot.getWidth(), expected.getWidth());
-    ASSERT_GE (shot.getHeight(), expected.getHeight());
 
     const auto place = bestPlace (shot, expected, { shot.getWidth() - expected.getWidth(), shot.getHeight() - expected.getHeight() });
     const auto editor = shot.getClippedImage (expected.getBounds() + place).createCopy();
@@ -110,24 +124,9 @@ TEST (StandaloneApp, HearsTheInputUnlessTheUserMutedIt)
         const RunningApp app (c.settings);
         XScreen screen;
 
-        // Until the window shows the editor (the notice, when there is one, comes with it).
-        juce::Image shot;
-        bool showsTheEditor = false;
-        for (const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-             ! showsTheEditor && juce::Time::getMillisecondCounter() < deadline;)
-        {
-            juce::Thread::sleep (100);
-            const auto window = findWindow (screen.display, "Tovi");
-            if (window.getWidth() < editor.getWidth() || window.getHeight() < editor.getHeight())
-                continue;
-
-            shot = screen.grab (window);
-            const auto range = juce::Point<int> (shot.getWidth() - editor.getWidth(), shot.getHeight() - editor.getHeight());
-            const auto place = bestPlace (shot, editor, range);
-            showsTheEditor = countDifferences (editor, shot.getClippedImage (editor.getBounds() + place).createCopy(), 3) == 0;
-        }
-
-        ASSERT_TRUE (showsTheEditor) << c.name;
+        // With the notice when the input is muted.
+        const auto shot = waitForTheEditor (screen, editor, [&] (const juce::Image& s) { return ! c.muted || noticePixels (s) > 5000; });
+        ASSERT_TRUE (shot.isValid()) << c.name;
         writeScreenshot (shot, "standalone-app-" + juce::String (c.name).replaceCharacter (' ', '-') + ".png");
 
         if (c.muted)

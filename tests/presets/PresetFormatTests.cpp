@@ -221,11 +221,52 @@ TEST (PresetFormat, ReadingAFileDeliversAllOfItOrNothing)
     ASSERT_TRUE (readPresetFileData (atLimit).has_value());
     EXPECT_EQ (readPresetFileData (atLimit)->getSize(), limit);
 
-    EXPECT_FALSE (readPresetFileData (overLimit).has_value());
-    EXPECT_FALSE (readPresetFileData (folder).has_value());
-    EXPECT_FALSE (readPresetFileData (pipe).has_value());   // would block forever if opened
-    EXPECT_FALSE (readPresetFileData (temp / "missing.tovipreset").has_value());
-    EXPECT_FALSE (readPresetFileData (juce::File()).has_value());
+    // Nothing, and why: a pipe would block for ever if it were opened.
+    const struct { juce::File file; PresetFileFailure failure; } refused[] {
+        { overLimit, PresetFileFailure::tooLarge },
+        { folder, PresetFileFailure::unreadable },
+        { pipe, PresetFileFailure::unreadable },
+        { temp / "missing.tovipreset", PresetFileFailure::unreadable },
+        { juce::File(), PresetFileFailure::unreadable },
+    };
+
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE (r.file.getFileName());
+        auto failure = PresetFileFailure::none;
+        EXPECT_FALSE (readPresetFileData (r.file, &failure).has_value());
+        EXPECT_EQ (failure, r.failure);
+    }
+
+    auto failure = PresetFileFailure::tooLarge;
+    EXPECT_TRUE (readPresetFileData (small, &failure).has_value());
+    EXPECT_EQ (failure, PresetFileFailure::none);
+}
+
+TEST (PresetFormat, ReadingAPayloadChecksTheBytesAndSaysWhyItRefusesThem)
+{
+    TempFolder temp;
+    const auto good = temp / "good.tovipreset";
+    writeFile (good, blockOf (headered (49)));
+    auto wrongLength = headered (49);
+    wrongLength[12] = 66;
+    const auto corrupt = temp / "corrupt.tovipreset";
+    writeFile (corrupt, blockOf (wrongLength));
+    const auto tooLarge = temp / "large.tovipreset";
+    writeFile (tooLarge, blockOf (headered ((size_t) PresetFormat::maxFileSize)));
+
+    auto failure = PresetFileFailure::unreadable;
+    const auto payload = readPresetPayload (good, PresetFormat::legacyPresetLength, &failure);
+    ASSERT_TRUE (payload.has_value());
+    EXPECT_EQ (payload->getSize(), 49u);
+    EXPECT_EQ (failure, PresetFileFailure::none);
+
+    EXPECT_FALSE (readPresetPayload (corrupt, PresetFormat::legacyPresetLength, &failure).has_value());
+    EXPECT_EQ (failure, PresetFileFailure::notAPreset);
+    EXPECT_FALSE (readPresetPayload (tooLarge, PresetFormat::legacyPresetLength, &failure).has_value());
+    EXPECT_EQ (failure, PresetFileFailure::tooLarge);
+    EXPECT_FALSE (readPresetPayload (temp / "missing.tovipreset", PresetFormat::legacyPresetLength, &failure).has_value());
+    EXPECT_EQ (failure, PresetFileFailure::unreadable);
 }
 
 TEST (PresetFormat, AnUnreadableFileDeliversNothing)
@@ -236,6 +277,8 @@ TEST (PresetFormat, AnUnreadableFileDeliversNothing)
         const auto file = temp / "locked.tovipreset";
         writeFile (file, blockOf (headered (49)));
         ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0), 0);
-        EXPECT_FALSE (readPresetFileData (file).has_value());
+        auto failure = PresetFileFailure::none;
+        EXPECT_FALSE (readPresetFileData (file, &failure).has_value());
+        EXPECT_EQ (failure, PresetFileFailure::unreadable);
     });
 }

@@ -776,7 +776,7 @@ TEST (PresetLibrarySaving, IntoAUserSubFolderCategoryWritesToTheRootAndKeepsTheC
     EXPECT_TRUE (library.categories[2].presets.isEmpty());
 }
 
-TEST (PresetLibrarySaving, AFileInPlaceOfTheUserFolderStopsTheSaveWithAMessage)
+TEST (PresetLibrarySaving, AFileInPlaceOfTheUserFolderStopsTheSaveAndPrintsNothing)
 {
     PresetTree tree;
     writePreset (tree.user ("Night.tovipreset"));
@@ -790,12 +790,18 @@ TEST (PresetLibrarySaving, AFileInPlaceOfTheUserFolderStopsTheSaveWithAMessage)
     ASSERT_TRUE (tree.user().replaceWithText ("not a folder", false, false, nullptr));
     const auto filesBefore = snapshot (tree.temp.path());
 
+    // The plug-in's standard output and error are the host's: nothing goes there.
+    auto failure = PresetLibrary::SaveFailure::none;
     testing::internal::CaptureStdout();
-    const bool saved = library.savePreset (payload(), "Night", userRoot (library));
+    testing::internal::CaptureStderr();
+    const bool saved = library.savePreset (payload(), "Night", userRoot (library), &failure);
+    const auto printedOnError = testing::internal::GetCapturedStderr();
     const auto printed = testing::internal::GetCapturedStdout();
 
     EXPECT_FALSE (saved);
-    EXPECT_EQ (printed, "Invalid path (pathname is file)\n");
+    EXPECT_EQ (failure, PresetLibrary::SaveFailure::fileInPlaceOfFolder);
+    EXPECT_EQ (printed, "");
+    EXPECT_EQ (printedOnError, "");
     EXPECT_EQ (snapshot (tree.temp.path()), filesBefore);
     EXPECT_TRUE (library.categories.getLast().presets.isEmpty());   // rescanned: nothing found
     EXPECT_EQ (describe (library.current), before);

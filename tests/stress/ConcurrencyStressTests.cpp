@@ -1,5 +1,6 @@
 // State restores and preset loads, and the editor opened and closed, on one thread while another
-// runs processBlock without pause, as hosts do. Built a second time under ThreadSanitizer (see
+// runs processBlock without pause, as hosts do; file dialogues opened and closed while another
+// thread reads the process's environment. Built a second time under ThreadSanitizer (see
 // tools/test.sh), which fails the test on any data race, with JUCE's leak detector on, whose
 // report fails it too; in every build the output must stay finite.
 
@@ -7,6 +8,8 @@
 #include "editor/ToviAudioProcessorEditor.h"
 #include "presets/PresetFormat.h"
 #include "presets/PresetLibrary.h"
+#include "tests/support/DispatchMessages.h"
+#include "tests/support/FakeDialogueProgram.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -20,7 +23,62 @@
 #include <random>
 #include <thread>
 
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+#include <dlfcn.h>
+#include <unistd.h>
+
+//==============================================================================
+// glibc's getenv reads the environment without a lock while setenv, unsetenv and putenv change it
+// (undefined behaviour when they meet), and getcwd reads the working folder that chdir changes.
+// ThreadSanitizer does not see inside the C library, so this program shows it the part that
+// matters: every change of the environment or the working folder, by anyone in the process,
+// writes `processStateEdition`, and the reading thread of the dialogue test reads it with every
+// getenv and getcwd. A change while that thread reads is a data race under ThreadSanitizer, and is
+// counted in every build.
+namespace
+{
+    int processStateEdition = 0;            // plain on purpose: what ThreadSanitizer watches
+    std::atomic<int> processStateChanges { 0 };
+
+    template <typename Function>
+    Function inTheCLibrary (const char* name)
+    {
+        return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
+    }
+
+    void noteProcessStateChange()
+    {
+        ++processStateEdition;
+        ++processStateChanges;
+    }
+}
+
+extern "C" int setenv (const char* name, const char* value, int overwrite) noexcept
+{
+    noteProcessStateChange();
+    static const auto next = inTheCLibrary<int (*) (const char*, const char*, int)> ("setenv");
+    return next (name, value, overwrite);
+}
+
+extern "C" int unsetenv (const char* name) noexcept
+{
+    noteProcessStateChange();
+    static const auto next = inTheCLibrary<int (*) (const char*)> ("unsetenv");
+    return next (name);
+}
+
+extern "C" int putenv (char* text) noexcept
+{
+    noteProcessStateChange();
+    static const auto next = inTheCLibrary<int (*) (char*)> ("putenv");
+    return next (text);
+}
+
+extern "C" int chdir (const char* path) noexcept
+{
+    noteProcessStateChange();
+    static const auto next = inTheCLibrary<int (*) (const char*)> ("chdir");
+    return next (path);
+}
 
 namespace
 {
@@ -325,4 +383,105 @@ TEST (Concurrency, HostStateCallsOnAnotherThreadWhileTheBrowserRescansLoadsSaves
 
     for (const auto& file : library.userPresetsFolder().findChildFiles (juce::File::findFiles, false, "Stress*"))
         file.deleteFile();
+}
+
+TEST (Concurrency, FileDialoguesOpenAndCloseWhileAnotherThreadReadsTheEnvironment)
+{
+    // A host's thread reads the environment and the working folder without pause while the
+    // editor's browser opens the import and export dialogues (the program a stand-in on PATH):
+    // some are answered, some cancelled, some still open when the host closes the editor.
+    FakeDialogueProgram dialogueProgram;
+    const TempFolder files;
+    const auto chosen = files / "Chosen.tovipreset";
+
+    ToviAudioProcessor processor;
+    {
+        juce::MemoryBlock preset;
+        processor.writeParameterSet (preset, ToviAudioProcessor::RecordMode::preset);
+        encodePreset (preset);
+        ASSERT_TRUE (chosen.replaceWithData (preset.getData(), preset.getSize()));
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    const auto controller = [&editor]() -> PresetManagerController&
+    {
+        return dynamic_cast<ToviAudioProcessorEditor&> (*editor).presetController;
+    };
+
+    const auto pumpUntil = [] (auto&& done)
+    {
+        for (const auto end = juce::Time::getMillisecondCounter() + 20000; ! done();)
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            juce::Thread::sleep (5);
+        }
+
+        return true;
+    };
+
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+    const auto changesBefore = processStateChanges.load();
+    std::atomic<bool> reading { true };
+    long reads = 0, found = 0;
+
+    std::thread host ([&]
+    {
+        char folder[4096];
+
+        while (reading.load())
+        {
+            // What the reads find counts, so that none of them is left out of the program.
+            found += processStateEdition;
+            found += std::getenv ("PATH") != nullptr ? 1 : 0;
+            found += std::getenv ("WINDOWID") != nullptr ? 1 : 0;
+            found += getcwd (folder, sizeof (folder)) != nullptr ? 1 : 0;
+            ++reads;
+        }
+    });
+
+    for (int round = 0; round < 12; ++round)
+    {
+        SCOPED_TRACE (round);
+        const auto n = dialogueProgram.count() + 1;
+        const bool importing = round % 2 == 0;
+
+        if (importing)
+            controller().importPreset();
+        else
+            controller().exportPreset();
+
+        ASSERT_TRUE (dialogueProgram.waitForDialogue (n, 20000));
+
+        switch (round % 3)
+        {
+            case 0:
+                dialogueProgram.choose (n, importing ? chosen.getFullPathName()
+                                                     : (files / ("Exported " + juce::String (n) + ".tovipreset")).getFullPathName());
+                ASSERT_TRUE (pumpUntil ([&] { return ! controller().isFileDialogueOpen(); }));
+                break;
+
+            case 1:
+                dialogueProgram.cancel (n);
+                ASSERT_TRUE (pumpUntil ([&] { return ! controller().isFileDialogueOpen(); }));
+                break;
+
+            default:
+                // The host closes the editor with the dialogue open, and opens it again.
+                editor.reset (processor.createEditor());
+                break;
+        }
+    }
+
+    reading = false;
+    host.join();
+
+    EXPECT_EQ (processStateChanges.load(), changesBefore) << "the environment or the working folder changed";
+    EXPECT_GT (reads, 0);
+    EXPECT_GT (found, 0);
+    EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingFolder);
+    EXPECT_TRUE ((files / "Exported 4.tovipreset").existsAsFile());
+    editor.reset();
 }

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/DispatchMessages.h"
 #include "tests/support/QueuedXEvents.h"
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 // Runs the message loop of a test until nothing is pending, then for `milliseconds` more (timers
 // and asynchronous updates need real time to pass). X events that Xlib has already queued are
