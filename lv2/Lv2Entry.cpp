@@ -56,7 +56,9 @@ namespace
     };
 
     // The UI needs the plug-in instance itself (its editor works on the processor) and a parent
-    // window to live in; without either it does not start.
+    // window to live in; without either it does not start. Everything else a host offers is
+    // optional: ui:idleInterface says that the host will call idle() (see Lv2Ui for a host that
+    // does not say so).
     LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, const char*,
                                 LV2UI_Write_Function write, LV2UI_Controller controller,
                                 LV2UI_Widget* widget, const LV2_Feature* const* features)
@@ -65,20 +67,30 @@ namespace
         void* parent = const_cast<void*> (featureData (features, LV2_UI__parent));
 
         if (pluginUri == nullptr || std::strcmp (pluginUri, Lv2Ports::pluginUri) != 0
-            || instance == nullptr || parent == nullptr || ! hasFeature (features, LV2_UI__idleInterface))
+            || instance == nullptr || parent == nullptr)
             return nullptr;
 
         const Lv2Ui::Host host { write, controller, parent,
                                  static_cast<const LV2UI_Resize*> (featureData (features, LV2_UI__resize)),
-                                 static_cast<const LV2UI_Touch*> (featureData (features, LV2_UI__touch)) };
+                                 static_cast<const LV2UI_Touch*> (featureData (features, LV2_UI__touch)),
+                                 hasFeature (features, LV2_UI__idleInterface) };
 
-        // The host's UI thread is JUCE's message thread from here on, also while the UI's window
-        // is being made and taken down.
-        const Lv2UiEventLoop loop;
         const Lv2XErrorTrap trap;
-        auto created = std::make_unique<Lv2Ui> (*instance->processor, host);
-        *widget = created->widget();
-        return *widget != nullptr ? created.release() : nullptr;
+        Lv2Ui* made = nullptr;
+        {
+            // The host's UI thread is JUCE's message thread while the UI's window is made (and,
+            // where the host drives the UI, from then on).
+            const Lv2UiEventLoop loop;
+            auto created = std::make_unique<Lv2Ui> (*instance->processor, host);
+            *widget = created->widget();
+            if (*widget == nullptr)
+                return nullptr;
+            made = created.release();
+        }
+
+        // The window's size, asked of the host from its own thread.
+        made->callHost();
+        return made;
     }
 
     const LV2UI_Descriptor uiDescriptor {

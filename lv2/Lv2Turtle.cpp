@@ -138,8 +138,8 @@ namespace Lv2Turtle
                "\n"
              + uri (Lv2Ports::uiUri) + "\n"
                "    a ui:X11UI ;\n"
-               "    lv2:requiredFeature ui:parent , ui:idleInterface , <http://lv2plug.in/ns/ext/instance-access> ;\n"
-               "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
+               "    lv2:requiredFeature ui:parent , <http://lv2plug.in/ns/ext/instance-access> ;\n"
+               "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch , ui:noUserResize ;\n"
                "    lv2:extensionData ui:idleInterface .\n";
     }
 

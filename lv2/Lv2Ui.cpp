@@ -15,6 +15,11 @@ namespace
 Lv2Ui::Lv2Ui (ToviAudioProcessor& p, const Host& h)
     : processor (p), host (h)
 {
+    if (host.callsIdle)
+        eventLoop.emplace();
+    else
+        errorTrap.emplace();
+
     // The host's ports hold what the parameters hold now; it reports any difference at once.
     for (int i = 0; i < ParameterIndex::count; ++i)
         hostValues[(size_t) i] = plainValue (processor.getParameters()[i]);
@@ -68,9 +73,41 @@ void Lv2Ui::portEvent (uint32_t port, uint32_t bufferSize, uint32_t format, cons
 
 int Lv2Ui::idle()
 {
-    eventLoop.dispatchPendingMessages();
-    sendChangedParameters();
+    if (eventLoop.has_value())
+        eventLoop->dispatchPendingMessages();
+
+    callHost();
     return 0;
+}
+
+void Lv2Ui::callHost()
+{
+    using Kind = Lv2HostRequests::Request::Kind;
+
+    for (const auto& request : requests.take())
+    {
+        switch (request.kind)
+        {
+            case Kind::beginEdit:
+                if (host.touch != nullptr)
+                    host.touch->touch (host.touch->handle, request.port, true);
+                break;
+
+            case Kind::endEdit:
+                // The edit's last value reaches the host before the edit ends.
+                sendChangedParameters();
+                if (host.touch != nullptr)
+                    host.touch->touch (host.touch->handle, request.port, false);
+                break;
+
+            case Kind::resize:
+                if (host.resize != nullptr && host.resize->ui_resize != nullptr)
+                    host.resize->ui_resize (host.resize->handle, request.width, request.height);
+                break;
+        }
+    }
+
+    sendChangedParameters();
 }
 
 void Lv2Ui::sendChangedParameters()
@@ -93,17 +130,14 @@ void Lv2Ui::sendChangedParameters()
 
 void Lv2Ui::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
-    if (host.touch != nullptr && juce::isPositiveAndBelow (parameterIndex, ParameterIndex::count))
-        host.touch->touch (host.touch->handle, Lv2Ports::controlPort (parameterIndex), true);
+    if (juce::isPositiveAndBelow (parameterIndex, ParameterIndex::count))
+        requests.add ({ Lv2HostRequests::Request::Kind::beginEdit, Lv2Ports::controlPort (parameterIndex) });
 }
 
 void Lv2Ui::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
-    // The edit's last value reaches the host before the edit ends.
-    sendChangedParameters();
-
-    if (host.touch != nullptr && juce::isPositiveAndBelow (parameterIndex, ParameterIndex::count))
-        host.touch->touch (host.touch->handle, Lv2Ports::controlPort (parameterIndex), false);
+    if (juce::isPositiveAndBelow (parameterIndex, ParameterIndex::count))
+        requests.add ({ Lv2HostRequests::Request::Kind::endEdit, Lv2Ports::controlPort (parameterIndex) });
 }
 
 juce::Rectangle<int> Lv2Ui::editorSize() const
@@ -121,9 +155,7 @@ void Lv2Ui::requestHostSize()
 
     const auto size = editorSize();
     setSize (size.getWidth(), size.getHeight());
-
-    if (host.resize != nullptr && host.resize->ui_resize != nullptr)
-        host.resize->ui_resize (host.resize->handle, size.getWidth(), size.getHeight());
+    requests.add ({ Lv2HostRequests::Request::Kind::resize, 0, size.getWidth(), size.getHeight() });
 }
 
 void Lv2Ui::paint (juce::Graphics& g)

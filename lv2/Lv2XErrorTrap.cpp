@@ -4,19 +4,23 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 namespace
 {
-    // One trap at a time (the host's UI thread); nested ones share it.
+    // One trap at a time (made on the host's UI thread); nested ones share it. The handler runs on
+    // whichever thread Xlib reports an error on.
     int depth = 0;
-    XErrorHandler hostHandler = nullptr;
-    ::Display* ownDisplay = nullptr;
+    std::atomic<XErrorHandler> hostHandler { nullptr };
+    std::atomic<::Display*> ownDisplay { nullptr };
 
     int takeError (::Display* display, XErrorEvent* error)
     {
-        if (display == ownDisplay)
+        if (display == ownDisplay.load())
             return 0;
 
-        return hostHandler != nullptr ? hostHandler (display, error) : 0;
+        const auto handler = hostHandler.load();
+        return handler != nullptr ? handler (display, error) : 0;
     }
 }
 
@@ -34,14 +38,14 @@ Lv2XErrorTrap::~Lv2XErrorTrap()
     if (--depth > 0)
         return;
 
-    if (ownDisplay != nullptr && exit == Exit::afterTheServerAnswered)
+    if (auto* display = ownDisplay.load(); display != nullptr && exit == Exit::afterTheServerAnswered)
     {
         juce::XWindowSystemUtilities::ScopedXLock lock;
-        juce::X11Symbols::getInstance()->xSync (ownDisplay, False);
+        juce::X11Symbols::getInstance()->xSync (display, False);
     }
 
     // The host's handler comes back unless someone put another one in place meanwhile.
-    const auto current = juce::X11Symbols::getInstance()->xSetErrorHandler (hostHandler);
+    const auto current = juce::X11Symbols::getInstance()->xSetErrorHandler (hostHandler.load());
     if (current != takeError)
         juce::X11Symbols::getInstance()->xSetErrorHandler (current);
 

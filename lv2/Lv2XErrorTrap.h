@@ -8,10 +8,12 @@
 // Every call of the host into the UI runs inside one: the host may destroy the window it gave the
 // UI as parent (and with it the UI's own window) before it takes the UI down, and a GTK host may
 // still call the UI's idle function in between, while the editor goes on drawing into its window.
-// The teardown's trap waits, on the way out, for the X server's answers to everything JUCE sent,
-// so no error arrives after the host's handler is back.
+// Where JUCE's own message thread runs the editor (a host that does not drive it, see Lv2Ui), the
+// UI keeps one for as long as it lives, since the editor then draws at any time. The teardown's
+// trap waits, on the way out, for the X server's answers to everything JUCE sent, so no error
+// arrives after the host's handler is back.
 //
-// On the host's UI thread, which is JUCE's message thread then.
+// Made and ended on the host's UI thread; the errors may arrive on any thread.
 class Lv2XErrorTrap
 {
 public:

@@ -13,6 +13,9 @@
 
 #include <dlfcn.h>
 
+#include <string>
+#include <utility>
+
 #include <X11/Xlib.h>
 
 namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
@@ -31,12 +34,13 @@ namespace
 // A host whose window went before it took the UI down (the parent window destroyed first, by the
 // host or along with its own top-level window): the UI's window is gone with it. GTK hosts may run
 // their idle callbacks a few more times in between, while the editor goes on repainting what the
-// host changes.
+// host changes. A host that does not offer the idle interface leaves the editor to the plug-in's
+// own message thread, which repaints whenever it likes.
 TEST (Lv2UiTeardown, AfterTheHostsWindowIsGoneRaisesNoXError)
 {
-    for (const int idlesAfterTheWindowWent : { 0, 40 })
+    for (const auto& [offersIdle, idlesAfterTheWindowWent] : { std::pair (true, 0), std::pair (true, 40), std::pair (false, 40) })
     {
-        SCOPED_TRACE (idlesAfterTheWindowWent);
+        SCOPED_TRACE ((offersIdle ? "with ui:idleInterface, " : "without ui:idleInterface, ") + std::to_string (idlesAfterTheWindowWent));
 
         void* library = dlopen (juce::File (BuildPaths::lv2Bundle).getChildFile ("Tovi.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE (library, nullptr) << dlerror();
@@ -62,10 +66,17 @@ TEST (Lv2UiTeardown, AfterTheHostsWindowIsGoneRaisesNoXError)
         XMapWindow (display, parent);
         XSync (display, False);
 
+        // X errors go to one handler per process, the host's, set before it opens any UI: here
+        // one that notes them.
+        errorCodes.clear();
+        const auto previous = XSetErrorHandler (recordError);
+
         const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, instance };
         const LV2_Feature parentWindow { LV2_UI__parent, reinterpret_cast<void*> (parent) };
         const LV2_Feature idle { LV2_UI__idleInterface, nullptr };
-        const LV2_Feature* uiFeatures[] = { &instanceAccess, &parentWindow, &idle, nullptr };
+        const LV2_Feature* withIdle[] = { &instanceAccess, &parentWindow, &idle, nullptr };
+        const LV2_Feature* withoutIdle[] = { &instanceAccess, &parentWindow, nullptr };
+        const auto uiFeatures = offersIdle ? withIdle : withoutIdle;
         const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
 
         LV2UI_Widget widget = nullptr;
@@ -75,20 +86,21 @@ TEST (Lv2UiTeardown, AfterTheHostsWindowIsGoneRaisesNoXError)
         const auto* idleInterface = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface));
         ASSERT_NE (idleInterface, nullptr);
         for (int i = 0; i < 20; ++i)
-            idleInterface->idle (handle);
+        {
+            if (offersIdle)
+                idleInterface->idle (handle);
+            juce::Thread::sleep (5);
+        }
 
         XDestroyWindow (display, parent);
         XSync (display, False);
-
-        // X errors go to one handler per process, the host's: here one that notes them.
-        errorCodes.clear();
-        const auto previous = XSetErrorHandler (recordError);
 
         for (int i = 0; i < idlesAfterTheWindowWent; ++i)
         {
             pan = (float) (i % 10) / 10.0f;
             plugin->run (instance, 0);
-            idleInterface->idle (handle);
+            if (offersIdle)
+                idleInterface->idle (handle);
             juce::Thread::sleep (5);   // the editor's poll timer runs on real time
         }
 

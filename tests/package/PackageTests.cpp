@@ -96,6 +96,16 @@ TEST_F (Package, InstallsEverythingBelowUsr)
         EXPECT_TRUE (usr ("share/Hollbrink/Tovi/Factory Presets").getChildFile (preset.getRelativePathFrom (built)).existsAsFile())
             << preset.getRelativePathFrom (built);
 
+    // And every one as a VST3 preset file, the same bytes as the build's, where Linux VST3 hosts
+    // look for the plug-in's presets.
+    const auto vst3Presets = juce::File (BuildPaths::vst3Presets).findChildFiles (juce::File::findFiles, false, "*.vstpreset");
+    EXPECT_EQ (vst3Presets.size(), presets.size());
+    for (const auto& preset : vst3Presets)
+    {
+        const auto packaged = usr ("share/vst3/presets/Hollbrink/Tovi").getChildFile (preset.getFileName());
+        EXPECT_TRUE (packaged.existsAsFile() && packaged.hasIdenticalContentTo (preset)) << preset.getFileName();
+    }
+
     // Nothing outside /usr, nothing below /usr/local.
     const auto top = root().findChildFiles (juce::File::findFilesAndDirectories, false);
     ASSERT_EQ (top.size(), 1);
