@@ -193,8 +193,8 @@ TEST (PresetLibraryScan, ConstructionSetsTheFieldsAndScansNothing)
     EXPECT_STREQ (library.folders.appGroupId, "group.hollbrink.tovi");
     EXPECT_EQ (library.folders.productName, "Tovi");
     EXPECT_EQ (library.legacyPresetLength, 4919);
-    EXPECT_EQ (library.factoryFolderName, "Factory Presets");
-    EXPECT_EQ (library.userFolderName, "User Presets");
+    EXPECT_STREQ (library.factoryFolderName, "Factory Presets");
+    EXPECT_STREQ (library.userFolderName, "User Presets");
     EXPECT_FALSE (library.current.valid);
     EXPECT_TRUE (library.categories.isEmpty());
     EXPECT_EQ (library.userPresetsFolder(), tree.user());
