@@ -22,6 +22,46 @@ namespace
     const auto& ids = HostedPlugin::parameterIds;
     const auto& names = HostedPlugin::parameterNames;
     const auto layout = &HostedPlugin::layout;
+
+    // What the plug-in played against what the reference chain plays.
+    struct ReferenceComparison
+    {
+        float worstDifference = 0.0f;   // of any output sample
+        float leftEnergy = 0.0f;        // of the plug-in's left output, so that silence cannot pass
+    };
+
+    // Runs `blocks` blocks of `blockSize` samples through the plug-in and through `reference`,
+    // which glides to `controls` as the plug-in does; `fill` fills each block's stereo input.
+    template <typename Fill>
+    ReferenceComparison compareWithReference (juce::AudioPluginInstance& instance, ReferenceChain& reference,
+                                              const ReferenceChain::Controls& controls, int blocks, int blockSize,
+                                              Fill&& fill)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        std::vector<float> inL ((size_t) blockSize), inR ((size_t) blockSize), refL ((size_t) blockSize), refR ((size_t) blockSize);
+        juce::MidiBuffer midi;
+        ReferenceComparison result;
+
+        for (int block = 0; block < blocks; ++block)
+        {
+            fill (buffer);
+            std::copy_n (buffer.getReadPointer (0), blockSize, inL.begin());
+            std::copy_n (buffer.getReadPointer (1), blockSize, inR.begin());
+            instance.processBlock (buffer, midi);
+            reference.setTargets (controls);
+            reference.process (inL.data(), inR.data(), refL.data(), refR.data(), blockSize, false);
+
+            for (int n = 0; n < blockSize; ++n)
+            {
+                result.worstDifference = std::max ({ result.worstDifference,
+                                                     std::abs (buffer.getSample (0, n) - refL[(size_t) n]),
+                                                     std::abs (buffer.getSample (1, n) - refR[(size_t) n]) });
+                result.leftEnergy += buffer.getSample (0, n) * buffer.getSample (0, n);
+            }
+        }
+
+        return result;
+    }
 }
 
 TEST (HostedPlugin, IdentifiesItselfAsAStereoEffect)
@@ -121,35 +161,18 @@ TEST (HostedPlugin, ProcessesAudioAsThePanningChainSays)
 
     std::mt19937 rng (5);
     std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    std::vector<float> inL (blockSize), inR (blockSize), refL (blockSize), refR (blockSize);
-    juce::MidiBuffer midi;
-    float worst = 0.0f, energy = 0.0f;
 
-    for (int block = 0; block < 200; ++block)
+    const auto played = compareWithReference (*instance, reference, controls, 200, blockSize, [&] (juce::AudioBuffer<float>& buffer)
     {
         for (int n = 0; n < blockSize; ++n)
         {
-            inL[(size_t) n] = noise (rng);
-            inR[(size_t) n] = noise (rng);
-            buffer.setSample (0, n, inL[(size_t) n]);
-            buffer.setSample (1, n, inR[(size_t) n]);
+            buffer.setSample (0, n, noise (rng));
+            buffer.setSample (1, n, noise (rng));
         }
+    });
 
-        instance->processBlock (buffer, midi);
-        reference.setTargets (controls);
-        reference.process (inL.data(), inR.data(), refL.data(), refR.data(), blockSize, false);
-
-        for (int n = 0; n < blockSize; ++n)
-        {
-            worst = std::max ({ worst, std::abs (buffer.getSample (0, n) - refL[(size_t) n]),
-                                       std::abs (buffer.getSample (1, n) - refR[(size_t) n]) });
-            energy += buffer.getSample (0, n) * buffer.getSample (0, n);
-        }
-    }
-
-    EXPECT_LT (worst, 1e-6f);
-    EXPECT_GT (energy, 1.0f);
+    EXPECT_LT (played.worstDifference, 1e-6f);
+    EXPECT_GT (played.leftEnergy, 1.0f);
     instance->releaseResources();
 }
 
@@ -269,21 +292,21 @@ TEST (HostedPlugin, ABlockWithInfinitiesOrNaNsDoesNotSilenceTheRest)
         std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
-        const auto fillWithNoise = [&]
+        const auto fillWithNoise = [&] (juce::AudioBuffer<float>& block)
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int n = 0; n < blockSize; ++n)
-                    buffer.setSample (ch, n, noise (rng));
+                    block.setSample (ch, n, noise (rng));
         };
 
         // Long enough for every control to have settled.
         for (int block = 0; block < 120; ++block)
         {
-            fillWithNoise();
+            fillWithNoise (buffer);
             instance->processBlock (buffer, midi);
         }
 
-        fillWithNoise();
+        fillWithNoise (buffer);
         for (int ch = 0; ch < 2; ++ch)
             if (c.channel == ch || c.channel == 2)
                 buffer.setSample (ch, c.sample, c.value);
@@ -295,28 +318,10 @@ TEST (HostedPlugin, ABlockWithInfinitiesOrNaNsDoesNotSilenceTheRest)
 
         ReferenceChain reference;
         reference.prepare (rate, controls);
-        std::vector<float> inL (blockSize), inR (blockSize), refL (blockSize), refR (blockSize);
-        float worst = 0.0f, energy = 0.0f;
+        const auto played = compareWithReference (*instance, reference, controls, 20, blockSize, fillWithNoise);
 
-        for (int block = 0; block < 20; ++block)
-        {
-            fillWithNoise();
-            std::copy_n (buffer.getReadPointer (0), blockSize, inL.begin());
-            std::copy_n (buffer.getReadPointer (1), blockSize, inR.begin());
-            instance->processBlock (buffer, midi);
-            reference.setTargets (controls);
-            reference.process (inL.data(), inR.data(), refL.data(), refR.data(), blockSize, false);
-
-            for (int n = 0; n < blockSize; ++n)
-            {
-                worst = std::max ({ worst, std::abs (buffer.getSample (0, n) - refL[(size_t) n]),
-                                           std::abs (buffer.getSample (1, n) - refR[(size_t) n]) });
-                energy += buffer.getSample (0, n) * buffer.getSample (0, n);
-            }
-        }
-
-        EXPECT_LT (worst, 1e-6f) << c.name;
-        EXPECT_GT (energy, 1.0f) << c.name;
+        EXPECT_LT (played.worstDifference, 1e-6f) << c.name;
+        EXPECT_GT (played.leftEnergy, 1.0f) << c.name;
         instance->releaseResources();
     }
 }
