@@ -5,7 +5,7 @@
 #include "tests/host/HostedPlugin.h"
 #include "tests/lv2/HostedLv2.h"
 #include "tests/lv2/ScreenCapture.h"
-#include "tests/support/QueuedXEvents.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/UserSettings.h"
 
@@ -26,8 +26,6 @@
 
 namespace juce
 {
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-
     // Sizes in failure messages as "x y width height".
     inline void PrintTo (const Rectangle<int>& r, std::ostream* out)  { *out << r.toString(); }
 }
@@ -37,22 +35,6 @@ namespace
     const auto& vst3Ids = HostedPlugin::parameterIds;
     const auto& names = HostedPlugin::parameterNames;
     const auto layout = &HostedPlugin::layout;
-
-    // Runs this process's message loop (the host's) for `milliseconds`. JUCE's loop leaves X
-    // events that Xlib has already queued alone until more arrive (see QueuedXEvents.h): among
-    // them the notice that the LV2 UI created its window inside the host's, without which JUCE's
-    // LV2 host never sizes its window to the UI's and shows it black. Such events are handled
-    // here as any host's loop handles them.
-    void pumpMessages (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-            {
-                wakeJuceForQueuedXEvents();
-                juce::Thread::sleep (5);
-            }
-    }
 
     // Runs every message and X event this process has pending, until none is left (or 10 seconds
     // have passed).
