@@ -3,6 +3,7 @@
 
 #include "BuildPaths.h"
 #include "tests/host/HostedPlugin.h"
+#include "tests/host/PluginIdentity.h"
 #include "tests/lv2/HostedLv2.h"
 #include "tests/lv2/ScreenCapture.h"
 #include "tests/support/MessageLoop.h"
@@ -32,8 +33,7 @@ namespace juce
 
 namespace
 {
-    const auto& vst3Ids = HostedPlugin::parameterIds;
-    const auto& names = HostedPlugin::parameterNames;
+    const auto& vst3Parameters = PluginIdentity::parameters;
     const auto layout = &HostedPlugin::layout;
 
     // Runs every message and X event this process has pending, until none is left (or 10 seconds
@@ -58,7 +58,7 @@ namespace
         for (int i = 0; i < 4; ++i)
         {
             auto* parameter = isLv2 ? HostedLv2::parameter (instance, HostedLv2::symbols[i])
-                                    : HostedPlugin::parameter (instance, vst3Ids[i]);
+                                    : HostedPlugin::parameter (instance, vst3Parameters[i].id);
             if (parameter == nullptr)
                 ADD_FAILURE() << "no parameter " << i;
             else
@@ -351,11 +351,11 @@ TEST (HostedLv2, ShowsTheFourParametersAsTheVst3Does)
     for (int i = 0; i < 4; ++i)
     {
         auto* parameter = HostedLv2::parameter (*lv2, HostedLv2::symbols[i]);
-        auto* reference = HostedPlugin::parameter (*vst3, vst3Ids[i]);
+        auto* reference = HostedPlugin::parameter (*vst3, vst3Parameters[i].id);
         ASSERT_NE (parameter, nullptr) << HostedLv2::symbols[i];
-        ASSERT_NE (reference, nullptr) << vst3Ids[i];
+        ASSERT_NE (reference, nullptr) << vst3Parameters[i].id;
 
-        EXPECT_EQ (parameter->getName (100), names[i]);
+        EXPECT_EQ (parameter->getName (100), vst3Parameters[i].name);
         EXPECT_EQ (parameter->getName (100), reference->getName (100));
         EXPECT_EQ (parameter->getParameterIndex(), i);
         EXPECT_FLOAT_EQ (parameter->getValue(), 0.5f);

@@ -197,28 +197,31 @@ TEST (PresetLibraryNames, OnlyPlainFileNamesNamePresets)
 }
 
 //==============================================================================
-TEST (PresetLibraryScan, ConstructionSetsTheFieldsAndScansNothing)
+// The folders, the extension and the header a library works by are part of the plug-in's identity,
+// checked through the built bundle (tests/host/PluginIdentity.h).
+TEST (PresetLibraryScan, ConstructionScansNothing)
 {
     PresetTree tree;
     writePreset (tree.factory ("01_General/01_Default.tovipreset"));
 
     const PresetLibrary library (tree.userBase, tree.machineBase);
-    EXPECT_EQ (library.formatWord, 0x01000000);
-    EXPECT_STREQ (library.extension, "tovipreset");
-    EXPECT_STREQ (library.appGroupId, "group.hollbrink.tovi");
-    EXPECT_STREQ (library.folders.appGroupId, "group.hollbrink.tovi");
-    EXPECT_EQ (library.folders.productName, "Tovi");
-    EXPECT_EQ (library.legacyPresetLength, 4919);
-    EXPECT_STREQ (library.factoryFolderName, "Factory Presets");
-    EXPECT_STREQ (library.userFolderName, "User Presets");
     EXPECT_FALSE (library.current.valid);
     EXPECT_TRUE (library.categories.isEmpty());
     EXPECT_EQ (library.userPresetsFolder(), tree.user());
+    EXPECT_STREQ (library.folders.appGroupId, PresetLibrary::appGroupId);
+
+    // Folders another object resolved take the library's app-group identifier.
+    const HBProductFolders resolved ("Tovi", "group.other", tree.userBase, tree.machineBase);
+    const PresetLibrary fromResolved (resolved);
+    EXPECT_STREQ (fromResolved.folders.appGroupId, PresetLibrary::appGroupId);
+    EXPECT_EQ (fromResolved.userPresetsFolder(), tree.user());
+    EXPECT_TRUE (fromResolved.categories.isEmpty());
 
     // The default constructor uses the operating system's folders (the test runner points
     // XDG_DATA_HOME at a private folder).
     const PresetLibrary systemLibrary;
     EXPECT_EQ (systemLibrary.folders.userFolder, juce::File (std::getenv ("XDG_DATA_HOME")).getChildFile ("Hollbrink/Tovi"));
+    EXPECT_STREQ (systemLibrary.folders.appGroupId, PresetLibrary::appGroupId);
     EXPECT_TRUE (systemLibrary.categories.isEmpty());
 }
 
