@@ -357,6 +357,9 @@ std::optional<juce::MemoryBlock> PresetLibrary::readPresetFile (int categoryInde
     return readPresetFileData (juce::File (presets.getReference (presetIndex).path));
 }
 
+//==============================================================================
+// Saving: the writer puts the file on disk; the library rescans and picks what becomes current.
+
 bool PresetLibrary::isAcceptablePresetName (const juce::String& name)
 {
     return UserPresetWriter::isAcceptableName (name);
