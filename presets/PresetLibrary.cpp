@@ -1,45 +1,34 @@
 #include "presets/PresetLibrary.h"
 
-#include "presets/SafeFileWriter.h"
-
-#include <algorithm>
-
 namespace
 {
     // How long a look at the folders' times is trusted for instances made one after another.
     constexpr int trustedLookMs = 1000;
 
-    // Why writing `numBytes` into `target` failed, as the reason a save gives.
-    PresetLibrary::SaveFailure whyWriteFailed (const juce::File& target, size_t numBytes)
+    // Folders another object resolved, handed to the library with its own app-group identifier.
+    HBProductFolders withAppGroup (HBProductFolders folders, const char* appGroupId)
     {
-        using SaveFailure = PresetLibrary::SaveFailure;
-
-        switch (SafeFileWriter::whyNotWritten (target, numBytes))
-        {
-            case SafeFileWriter::Failure::readOnlyFolder:       return SaveFailure::readOnlyFolder;
-            case SafeFileWriter::Failure::folderInPlaceOfFile:  return SaveFailure::folderInPlaceOfFile;
-            case SafeFileWriter::Failure::diskFull:             return SaveFailure::diskFull;
-            case SafeFileWriter::Failure::other:                break;
-        }
-
-        return SaveFailure::writeFailed;
+        folders.appGroupId = appGroupId;
+        return folders;
     }
 }
 
 PresetLibrary::PresetLibrary()
-    : folders (productName, appGroupId)
+    : folders (productName, appGroupId),
+      writer (folders.userFolder, userFolderName, extension, formatWord)
 {
 }
 
 PresetLibrary::PresetLibrary (const juce::File& userApplicationSupport, const juce::File& machineApplicationSupport)
-    : folders (productName, appGroupId, userApplicationSupport, machineApplicationSupport)
+    : folders (productName, appGroupId, userApplicationSupport, machineApplicationSupport),
+      writer (folders.userFolder, userFolderName, extension, formatWord)
 {
 }
 
 PresetLibrary::PresetLibrary (const HBProductFolders& resolvedFolders)
-    : folders (resolvedFolders)
+    : folders (withAppGroup (resolvedFolders, appGroupId)),
+      writer (folders.userFolder, userFolderName, extension, formatWord)
 {
-    folders.appGroupId = appGroupId;
 }
 
 juce::String PresetLibrary::makeDisplayName (const juce::String& text, bool keepPrefix)
@@ -54,7 +43,7 @@ juce::File PresetLibrary::folderOf (const PresetCategory& category) const
 
 juce::File PresetLibrary::userPresetsFolder() const
 {
-    return folders.userFolder.getChildFile (userFolderName);
+    return writer.folder();
 }
 
 PresetFolders PresetLibrary::presetFolders() const
@@ -368,42 +357,17 @@ std::optional<juce::MemoryBlock> PresetLibrary::readPresetFile (int categoryInde
     return readPresetFileData (juce::File (presets.getReference (presetIndex).path));
 }
 
+//==============================================================================
+// Saving: the writer puts the file on disk; the library rescans and picks what becomes current.
+
 bool PresetLibrary::isAcceptablePresetName (const juce::String& name)
 {
-    if (name.isEmpty() || name == "." || name == "..")
-        return false;
-
-    for (auto p = name.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-
-        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
-            return false;
-    }
-
-    return true;
+    return UserPresetWriter::isAcceptableName (name);
 }
 
-bool PresetLibrary::makeUserPresetsFolder() const
+juce::File PresetLibrary::savedPresetFile (const juce::String& name) const
 {
-    // Walks the pieces of the folder path from the user folder, creating what is missing. A piece
-    // that exists as a plain file stops the save.
-    auto folder = folders.userFolder;
-
-    for (const auto& piece : juce::StringArray::fromTokens (userFolderName, "/", ""))
-    {
-        folder = folder.getChildFile (piece);
-
-        // Nothing is printed: a plug-in's standard output and error are the host's. The caller
-        // learns why (SaveFailure::fileInPlaceOfFolder) and the browser tells the user.
-        if (folder.existsAsFile())
-            return false;
-
-        if (! folder.exists())
-            folder.createDirectory();
-    }
-
-    return true;
+    return writer.fileFor (name);
 }
 
 bool PresetLibrary::savePreset (const juce::MemoryBlock& payload, const juce::String& name, int categoryIndex,
@@ -418,20 +382,8 @@ bool PresetLibrary::savePreset (const juce::MemoryBlock& payload, const juce::St
         || ! isAcceptablePresetName (name))
         return false;
 
-    auto encoded = payload;
-    encodePreset (encoded, formatWord);
-
-    bool written = false;
-
-    if (! makeUserPresetsFolder())
-    {
-        failure = SaveFailure::fileInPlaceOfFolder;
-    }
-    else if (const auto target = savedPresetFile (name); target != juce::File())
-    {
-        written = SafeFileWriter::replaceFile (target, encoded);
-        failure = written ? SaveFailure::none : whyWriteFailed (target, encoded.getSize());
-    }
+    failure = writer.write (payload, name);
+    const bool written = failure == SaveFailure::none;
 
     const auto previous = current;
     scanCategory (categoryIndex, false);
@@ -465,23 +417,6 @@ bool PresetLibrary::savePreset (const juce::MemoryBlock& payload, const juce::St
     return written;
 }
 
-juce::File PresetLibrary::savedPresetFile (const juce::String& name) const
-{
-    if (! isAcceptablePresetName (name))
-        return {};
-
-    // The file name is appended to the folder's path as it is: File::getChildFile would take a
-    // name starting with "~" for a path in a home folder.
-    const auto folder = userPresetsFolder();
-    const auto fileName = presetFileName (name, extension);
-    const juce::File target (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
-
-    if (target.getParentDirectory() != folder || target.getFileName() != fileName)
-        return {};
-
-    return target;
-}
-
 bool PresetLibrary::presetExists (int categoryIndex, const juce::String& name) const
 {
     if (! juce::isPositiveAndBelow (categoryIndex, categories.size()))
@@ -505,6 +440,15 @@ bool PresetLibrary::presetExists (int categoryIndex, const juce::String& name) c
     return false;
 }
 
+bool PresetLibrary::isInUserRootFolder (const PresetEntry& entry) const
+{
+    // A preset of the root folder lies in ".../User Presets/<file>"; one of a sub-folder in
+    // ".../User Presets/<sub-folder>/<file>", whose grandparent folder is "User Presets".
+    return entry.isUser
+        && juce::File (entry.path).getParentDirectory().getParentDirectory().getFileName() != userFolderName;
+}
+
+//==============================================================================
 bool PresetLibrary::hasPrevious() const
 {
     return current.valid && (current.categoryIndex > 0 || current.presetIndex > 0);
@@ -525,6 +469,42 @@ bool PresetLibrary::hasNext() const
 
     if (c == n - 2 && c >= 0 && p >= categories.getReference (c).presets.size() - 1)
         return ! last.presets.isEmpty();
+
+    return true;
+}
+
+bool PresetLibrary::selectNext()
+{
+    if (! hasNext())
+        return false;
+
+    const auto c = current.categoryIndex;
+    const auto p = current.presetIndex;
+
+    const auto atEnd = juce::isPositiveAndBelow (c, categories.size())
+                           ? p == categories.getReference (c).presets.size() - 1
+                           : p == -1;
+
+    if (atEnd)
+        selectByIndex (c + 1, 0);
+    else
+        selectByIndex (c, p + 1);
+
+    return true;
+}
+
+bool PresetLibrary::selectPrevious()
+{
+    if (! hasPrevious())
+        return false;
+
+    const auto c = current.categoryIndex;
+    const auto p = current.presetIndex;
+
+    if (p > 0)
+        selectByIndex (c, p - 1);
+    else if (p == 0 && c > 0 && c - 1 < categories.size())
+        selectByIndex (c - 1, categories.getReference (c - 1).presets.size() - 1);
 
     return true;
 }

@@ -4,6 +4,7 @@
 #include "presets/PresetCatalogue.h"
 #include "presets/PresetFormat.h"
 #include "presets/SharedPresetCatalogue.h"
+#include "presets/UserPresetWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -46,17 +47,18 @@ public:
     // so an instance looks them up once.
     explicit PresetLibrary (const HBProductFolders& resolvedFolders);
 
+    // The settings every library works by; they never change.
     static constexpr const char* productName = "Tovi";
+    static constexpr int32_t formatWord = PresetFormat::formatWord;          // written into every saved preset's header
+    static constexpr const char* extension = PresetFormat::fileExtension;    // preset file extension, without the full stop
+    static constexpr const char* appGroupId = "group.hollbrink.tovi";        // handed to `folders`
+    static constexpr int32_t legacyPresetLength = PresetFormat::legacyPresetLength;
+    static constexpr const char* factoryFolderName = "Factory Presets";     // below folders.sharedFolder
+    static constexpr const char* userFolderName = "User Presets";           // below folders.userFolder
 
-    int32_t formatWord = PresetFormat::formatWord;          // written into every saved preset's header
-    const char* extension = PresetFormat::fileExtension;    // preset file extension, without the full stop
-    const char* appGroupId = "group.hollbrink.tovi";        // handed to `folders`
-    int32_t legacyPresetLength = PresetFormat::legacyPresetLength;
     PresetEntry current;                 // changed only by the owner, through the methods below
     PresetCategoryList categories;       // of the catalogue in use
-    HBProductFolders folders;
-    juce::String factoryFolderName { "Factory Presets" };
-    juce::String userFolderName { "User Presets" };
+    const HBProductFolders folders;      // resolved at construction
 
     // Rebuilds every category from disk. Afterwards there is no current preset (`current.valid`
     // false, `current.name` "missing preset") until something selects one.
@@ -148,17 +150,9 @@ public:
     // its size or larger than PresetFormat::maxFileSize.
     std::optional<juce::MemoryBlock> readPresetFile (int categoryIndex, int presetIndex) const;
 
-    // Why savePreset saved nothing.
-    enum class SaveFailure
-    {
-        none,
-        refused,               // not a user category, an empty payload or a name that is not a file name
-        fileInPlaceOfFolder,   // a plain file where the "User Presets" folder (or one above it) should be
-        readOnlyFolder,        // the folder cannot be written to (permissions, a read-only file system)
-        folderInPlaceOfFile,   // a folder has the name of the preset file
-        diskFull,              // the write failed and the volume has (almost) no space left
-        writeFailed            // any other failed write
-    };
+    // Why savePreset saved nothing: SaveFailure::refused also for a category index out of range
+    // or of a factory category, and for an empty payload.
+    using SaveFailure = UserPresetWriter::Failure;
 
     // Saves `payload` as the user preset `name`, in the file "<name>.tovipreset" of the
     // "User Presets" folder whatever user category is given, replacing a file of that name.
@@ -188,13 +182,26 @@ public:
     // An invalid file when the name is not acceptable (see isAcceptablePresetName).
     juce::File savedPresetFile (const juce::String& name) const;
 
+    // Whether `name` can name a preset file inside the user folder: not empty, not "." or "..",
+    // and free of path separators ("/" and "\") and control characters (below U+0020, and U+007F).
+    static bool isAcceptablePresetName (const juce::String& name);
+
     // Whether stepping back or forward from the current preset is offered.
     bool hasPrevious() const;
     bool hasNext() const;
 
-    // Whether `name` can name a preset file inside the user folder: not empty, not "." or "..",
-    // and free of path separators ("/" and "\") and control characters (below U+0020, and U+007F).
-    static bool isAcceptablePresetName (const juce::String& name);
+    // A step as the preset bar's arrows take it. When hasNext() holds, selectNext() makes the
+    // next preset of the current one's category current, or at the end of that category the
+    // first preset of the next one; when hasPrevious() holds, selectPrevious() makes the preset
+    // before it current, or at the start of its category the last preset of the category before.
+    // Returns whether a step was offered; the selection itself fails, leaving `current` as it
+    // was, when the category stepped into is empty.
+    bool selectNext();
+    bool selectPrevious();
+
+    // Whether `entry` lies directly in the "User Presets" folder, the folder every save writes
+    // into: of the user presets, only those can be deleted and saved over.
+    bool isInUserRootFolder (const PresetEntry& entry) const;
 
     // The folder a category's presets are listed from.
     juce::File folderOf (const PresetCategory& category) const;
@@ -213,7 +220,8 @@ private:
     void useCatalogue (std::shared_ptr<const PresetCatalogue> replacement, bool keepCurrent);
     void reselectAfterReplacing (const PresetCatalogue& previous, const PresetEntry& before);
     const PresetEntry* findByHashes (const PresetCatalogue&, int32_t categoryHash, int32_t presetHash) const;
-    bool makeUserPresetsFolder() const;
+
+    const UserPresetWriter writer;       // writes into the "User Presets" folder of `folders`
 
     // Guards what other threads read: the catalogue in use, `current`, `shared` and a requested
     // selection. Held in its own allocation so that a library can be moved before it is in use.

@@ -1,50 +1,8 @@
 #include "presets/browser/PresetManagerView.h"
 
-#include "BrowserResources.h"
 #include "presets/browser/BrowserMessages.h"
-#include "platform/OutlineTypeface.h"
 
 #include <algorithm>
-
-namespace
-{
-    // An image compiled into the program, by its file name ("btn_save_normal.png"); null when
-    // there is no such resource. Decoded images are shared through JUCE's image cache, so a new
-    // editor does not decode them again.
-    juce::Image resourceImage (const char* fileName)
-    {
-        const auto resourceName = juce::String (fileName).replaceCharacter ('.', '_');
-        int size = 0;
-
-        if (const auto* data = BrowserResources::getNamedResource (resourceName.toRawUTF8(), size))
-            return juce::ImageCache::getFromMemory (data, size);
-
-        return {};
-    }
-
-    // A typeface on font bytes compiled into the program, which never has JUCE look through the
-    // machine's fonts (see OutlineTypeface).
-    juce::Typeface::Ptr resourceTypeface (const char* data, int size)
-    {
-        return OutlineTypeface::fromPermanentMemory (data, (size_t) size);
-    }
-
-    void setButton (PMSimpleButton& button, const char* normal, const char* down, const char* disabled,
-                    float width, float height)
-    {
-        button.setImages (resourceImage (normal), resourceImage (down), resourceImage (disabled));
-        button.drawSize = { width, height };
-    }
-
-    // Why a save failed, under the save panel's buttons: the light end of the browser's red.
-    constexpr juce::uint32 failureTextColour = 0xffef9a92;
-
-    constexpr const char* frameImageNames[] {
-        "frame_top_left.png", "frame_top.png", "frame_top_right.png",
-        "frame_left.png", "frame_centre.png", "frame_right.png",
-        "frame_bottom_left.png", "frame_bottom.png", "frame_bottom_right.png",
-    };
-}
 
 //==============================================================================
 void PresetManagerView::Background::paint (juce::Graphics& g)
@@ -63,82 +21,41 @@ PresetManagerView::PresetManagerView (PresetLibrary& libraryToUse, juce::Compone
     : delegate (delegateToUse),
       library (&libraryToUse),
       parent (browserParent),
-      regularTypeface (resourceTypeface (BrowserResources::Overpass_400Regular_ttf,
-                                         BrowserResources::Overpass_400Regular_ttfSize)),
-      semiBoldTypeface (resourceTypeface (BrowserResources::Overpass_600SemiBold_ttf,
-                                          BrowserResources::Overpass_600SemiBold_ttfSize))
+      rows (libraryToUse, look)
 {
     setWantsKeyboardFocus (false);
-    const juce::Font regular (regularTypeface);
-    const juce::Font semiBold (semiBoldTypeface);
 
     // The delete confirmation.
     dialogue.tag = 0;
     dialogue.host = this;
     dialogue.delegate = this;
-    dialogue.titleLabel.setFont (regular.withHeight (22.0f));
-    dialogue.titleLabel.setJustificationType (juce::Justification::centred);
-    dialogue.messageLabel.setFont (regular.withHeight (16.0f));
-    dialogue.messageLabel.setJustificationType (juce::Justification::centred);
-    setButton (dialogue.confirmButton, "btn_delete_normal.png", "btn_delete_down.png", "btn_delete_normal.png", 48.0f, 24.0f);
-    setButton (dialogue.cancelButton, "btn_cancel_normal.png", "btn_cancel_down.png", "btn_cancel_normal.png", 48.0f, 24.0f);
+    look.apply (dialogue);
 
-    // The notice of a failed save or deletion: the confirmation's look, with one button.
+    // The notice of a failed save or deletion.
     notice.host = this;
-    notice.titleLabel.setFont (regular.withHeight (22.0f));
-    notice.messageLabel.setFont (regular.withHeight (14.0f));
-    notice.titleLabel.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
-    notice.messageLabel.setColour (juce::Label::textColourId, juce::Colour (0xffeeeeee));
-    setButton (notice.okButton, "btn_ok_normal.png", "btn_ok_down.png", "btn_ok_normal.png", 48.0f, 24.0f);
+    look.apply (notice);
 
     // The save panel.
     savePanel.delegate = this;
-    savePanel.caption = resourceImage ("caption_preset_name.png");
-    auto& input = savePanel.textInput;
-    input.setFont (regular.withHeight (18.0f));
-    input.setSelectAllWhenFocused (true);
-    input.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
-    input.setColour (juce::TextEditor::textColourId, juce::Colour (0xff3d3d3d));
-    input.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
-    input.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
-    input.setColour (juce::TextEditor::shadowColourId, juce::Colour (0x00000000));
-    input.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff3d3d3d));
-    input.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xffeeeeee));
-    input.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff3d3d3d));
-    setButton (savePanel.cancelButton, "btn_cancel_normal.png", "btn_cancel_down.png", "btn_cancel_normal.png", 48.0f, 24.0f);
-    setButton (savePanel.saveButton, "btn_save_normal.png", "btn_save_down.png", "btn_save_disabled.png", 56.0f, 24.0f);
-    setButton (savePanel.overwriteButton, "btn_overwrite_normal.png", "btn_overwrite_down.png", "btn_overwrite_normal.png", 56.0f, 24.0f);
-    savePanel.messageLabel.setFont (regular.withHeight (13.0f));
-    savePanel.messageLabel.setColour (juce::Label::textColourId, juce::Colour (failureTextColour));
+    look.apply (savePanel);
 
     // The header buttons.
     buttonPanel.delegate = this;
-    setButton (buttonPanel.saveAsButton, "btn_header_saveas_normal.png", "btn_header_saveas_down.png", "btn_header_saveas_normal.png", 72.0f, 24.0f);
-    setButton (buttonPanel.saveButton, "btn_header_save_normal.png", "btn_header_save_down.png", "btn_header_save_disabled.png", 53.0f, 24.0f);
-    setButton (buttonPanel.loadButton, "btn_load_normal.png", "btn_load_down.png", "btn_load_normal.png", 60.0f, 24.0f);
-    setButton (buttonPanel.exportButton, "btn_export_normal.png", "btn_export_down.png", "btn_export_normal.png", 68.0f, 24.0f);
+    look.apply (buttonPanel);
 
     for (auto* button : { &buttonPanel.saveAsButton, &buttonPanel.saveButton, &buttonPanel.loadButton, &buttonPanel.exportButton })
         buttonPanel.addAndMakeVisible (*button);
 
     // The preset bar.
     presetBar.delegate = this;
-    presetBar.style = style;
-    presetBar.style.font = style.font.withHeight (style.fontHeight);
-    presetBar.justification = juce::Justification::centred;
+    BrowserLook::apply (presetBar, style);
     presetBar.entry.name = "Unknown";
     presetBar.entry.valid = false;
 
     if (style.showArrows)
     {
-        auto& previous = presetBar.previousArrow;
-        auto& next = presetBar.nextArrow;
-        previous.setImages (style.previousImages[0], style.previousImages[1], style.previousImages[2]);
-        next.setImages (style.nextImages[0], style.nextImages[1], style.nextImages[2]);
-        previous.drawSize = style.arrowSize;
-        next.drawSize = style.arrowSize;
-        presetBar.addAndMakeVisible (previous);
-        presetBar.addAndMakeVisible (next);
+        presetBar.addAndMakeVisible (presetBar.previousArrow);
+        presetBar.addAndMakeVisible (presetBar.nextArrow);
     }
 
     backdrop.delegate = this;
@@ -150,11 +67,8 @@ PresetManagerView::PresetManagerView (PresetLibrary& libraryToUse, juce::Compone
     for (auto* list : { &categoryList, &presetList })
     {
         list->delegate = this;
-        list->font = semiBold.withHeight (13.0f);
+        look.apply (*list);
     }
-
-    trashImage = resourceImage ("trash_normal.png");
-    trashDownImage = resourceImage ("trash_down.png");
 
     shownCategory = -1;
     rebuildCategoryList();
@@ -163,11 +77,9 @@ PresetManagerView::PresetManagerView (PresetLibrary& libraryToUse, juce::Compone
     addAndMakeVisible (categoryScroller);
     addAndMakeVisible (presetScroller);
 
-    categoryCaption = resourceImage ("caption_category.png");
-    presetCaption = resourceImage ("caption_preset.png");
-
-    for (size_t i = 0; i < frameImages.size(); ++i)
-        frameImages[i] = resourceImage (frameImageNames[i]);
+    categoryCaption = look.categoryCaption;
+    presetCaption = look.presetCaption;
+    frameImages = look.frameImages;
 
     if (library->current.valid)
         shownCategory = library->current.categoryIndex;
@@ -178,86 +90,25 @@ PresetManagerView::PresetManagerView (PresetLibrary& libraryToUse, juce::Compone
 }
 
 //==============================================================================
-bool PresetManagerView::isInUserRootFolder (const PresetEntry& entry)
-{
-    // A preset of the root folder lies in ".../User Presets/<file>"; one of a sub-folder in
-    // ".../User Presets/<sub-folder>/<file>", whose grandparent folder is "User Presets".
-    return entry.isUser
-        && juce::File (entry.path).getParentDirectory().getParentDirectory().getFileName() != "User Presets";
-}
-
-PMList::Item* PresetManagerView::addRow (PMList& list, const juce::String& name, int index, bool deletable, bool selected)
-{
-    auto* row = list.items.add (new PMList::Item());
-    row->font = list.font;
-    row->delegate = &list;
-    row->name = name;
-    row->index = index;
-    row->deletable = deletable;
-    row->selected = selected;
-
-    if (deletable)
-    {
-        row->deleteButton.setImages (trashImage, trashDownImage, trashImage);
-        row->deleteButton.drawSize = { 18.0f, 18.0f };
-        row->addAndMakeVisible (row->deleteButton);
-    }
-
-    list.addAndMakeVisible (row);
-    return row;
-}
-
 void PresetManagerView::rebuildCategoryList()
 {
-    categoryList.clearRows();
-
-    for (const auto& category : library->categories)
-        addRow (categoryList, category.name, category.index, false,
-                category.index == library->current.categoryIndex);
+    rows.fillCategories (categoryList);
 }
 
 void PresetManagerView::setSelectedCategoryRow (int categoryIndex)
 {
-    for (auto* row : categoryList.items)
-    {
-        const auto selected = row->index == categoryIndex;
-
-        if (row->selected != selected)
-        {
-            row->selected = selected;
-            row->repaint();
-        }
-    }
-}
-
-void PresetManagerView::fillPresetRows (int categoryIndex)
-{
-    presetList.clearRows();
-
-    if (! juce::isPositiveAndBelow (categoryIndex, library->categories.size()))
-        return;
-
-    const auto& current = library->current;
-
-    for (const auto& preset : library->categories.getReference (categoryIndex).presets)
-        addRow (presetList, preset.name, preset.presetIndex, isInUserRootFolder (preset),
-                current.valid && current.categoryIndex == categoryIndex && current.presetIndex == preset.presetIndex);
+    BrowserRows::markSelected (categoryList, [categoryIndex] (const PMList::Item& row) { return row.index == categoryIndex; });
 }
 
 void PresetManagerView::refreshPresetSelection()
 {
     const auto& current = library->current;
+    const auto category = shownCategory;
 
-    for (auto* row : presetList.items)
+    BrowserRows::markSelected (presetList, [&current, category] (const PMList::Item& row)
     {
-        const auto selected = current.valid && current.categoryIndex == shownCategory && current.presetIndex == row->index;
-
-        if (row->selected != selected)
-        {
-            row->selected = selected;
-            row->repaint();
-        }
-    }
+        return current.valid && current.categoryIndex == category && current.presetIndex == row.index;
+    });
 }
 
 void PresetManagerView::showCategory (int categoryIndex)
@@ -272,7 +123,7 @@ void PresetManagerView::showCategory (int categoryIndex)
         categoryScroller.setViewPosition (0, 0);
     }
 
-    fillPresetRows (categoryIndex);
+    rows.fillPresets (presetList, categoryIndex);
     showCurrentPreset (library->current);
     presetScroller.layOutList();
 
@@ -288,7 +139,7 @@ void PresetManagerView::refreshAfterRescan (int categoryIndex)
 
     shownCategory = categoryIndex;
     setSelectedCategoryRow (categoryIndex);
-    fillPresetRows (categoryIndex);
+    rows.fillPresets (presetList, categoryIndex);
 
     for (auto* scroller : { &categoryScroller, &presetScroller })
     {
@@ -323,7 +174,7 @@ void PresetManagerView::showCurrentPreset (const PresetEntry& entry)
 
     // "Save" writes the preset of this name into the "User Presets" folder: it replaces the
     // current preset only when that one lies there.
-    const auto saveEnabled = entry.valid && isInUserRootFolder (entry);
+    const auto saveEnabled = entry.valid && library->isInUserRootFolder (entry);
 
     if (buttonPanel.saveButton.enabled != saveEnabled)
     {
@@ -335,15 +186,7 @@ void PresetManagerView::showCurrentPreset (const PresetEntry& entry)
 void PresetManagerView::showCurrentAsUnlisted()
 {
     showCurrentPreset (library->current);
-
-    for (auto* row : presetList.items)
-    {
-        if (row->selected)
-        {
-            row->selected = false;
-            row->repaint();
-        }
-    }
+    BrowserRows::markSelected (presetList, [] (const PMList::Item&) { return false; });
 }
 
 bool PresetManagerView::isOpen() const
@@ -426,43 +269,20 @@ void PresetManagerView::loadSteppedPreset (const PresetEntry& before, int shownB
 
 void PresetManagerView::stepNext()
 {
-    if (! canStepNext())
-        return;
-
     const auto before = library->current;
     const auto shownBefore = shownCategory;
-    const auto c = before.categoryIndex;
-    const auto p = before.presetIndex;
 
-    const auto atEnd = juce::isPositiveAndBelow (c, library->categories.size())
-                           ? p == library->categories.getReference (c).presets.size() - 1
-                           : p == -1;
-
-    if (atEnd)
-        library->selectByIndex (c + 1, 0);
-    else
-        library->selectByIndex (c, p + 1);
-
-    loadSteppedPreset (before, shownBefore);
+    if (library->selectNext())
+        loadSteppedPreset (before, shownBefore);
 }
 
 void PresetManagerView::stepPrevious()
 {
     const auto before = library->current;
-
-    if (! before.valid || (before.categoryIndex <= 0 && before.presetIndex <= 0))
-        return;
-
     const auto shownBefore = shownCategory;
-    const auto c = before.categoryIndex;
-    const auto p = before.presetIndex;
 
-    if (p > 0)
-        library->selectByIndex (c, p - 1);
-    else if (p == 0 && c > 0 && c - 1 < library->categories.size())
-        library->selectByIndex (c - 1, library->categories.getReference (c - 1).presets.size() - 1);
-
-    loadSteppedPreset (before, shownBefore);
+    if (library->selectPrevious())
+        loadSteppedPreset (before, shownBefore);
 }
 
 //==============================================================================
@@ -496,24 +316,20 @@ void PresetManagerView::itemDeleteClicked (int listId, int index)
     if (listId != presetListId)
         return;
 
-    juce::String name;
-    pendingDeletePath = {};
+    pendingDelete = {};
 
     if (juce::isPositiveAndBelow (shownCategory, library->categories.size()))
     {
         const auto& presets = library->categories.getReference (shownCategory).presets;
 
         if (juce::isPositiveAndBelow (index, presets.size()))
-        {
-            name = presets.getReference (index).name;
-            pendingDeletePath = presets.getReference (index).path;
-        }
+            pendingDelete = { presets.getReference (index).name, presets.getReference (index).path };
     }
 
     dialogue.categoryIndex = shownCategory;
     dialogue.presetIndex = index;
     dialogue.titleLabel.setText ("Delete preset?", juce::dontSendNotification);
-    dialogue.messageLabel.setText (name, juce::dontSendNotification);
+    dialogue.messageLabel.setText (pendingDelete.name, juce::dontSendNotification);
     dialogue.setVisible (true);
     addAndMakeVisible (dialogue);
 }
@@ -535,7 +351,7 @@ void PresetManagerView::dialogueDismissed (int, bool confirmed, int categoryInde
 
     const auto& entry = presets.getReference (presetIndex);
 
-    if (entry.name != dialogue.messageLabel.getText() || entry.path != pendingDeletePath)
+    if (entry.name != pendingDelete.name || entry.path != pendingDelete.path)
         return;
 
     delegate->deletePreset (categoryIndex, presetIndex);

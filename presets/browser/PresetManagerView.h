@@ -2,6 +2,8 @@
 
 #include "presets/PresetLibrary.h"
 #include "presets/browser/BackgroundPlateDelegate.h"
+#include "presets/browser/BrowserLook.h"
+#include "presets/browser/BrowserRows.h"
 #include "presets/browser/PMList.h"
 #include "presets/browser/PMModalDialogue.h"
 #include "presets/browser/PMNotice.h"
@@ -153,22 +155,24 @@ public:
     std::array<juce::Image, 9> frameImages;   // top-left, top, top-right, left, centre, right, bottom-left, bottom, bottom-right
 
 private:
-    // Whether `entry` lies directly in the "User Presets" folder: only those presets can be
-    // deleted, and only those can be saved over with "Save" (a save always writes there).
-    static bool isInUserRootFolder (const PresetEntry& entry);
-
-    void fillPresetRows (int categoryIndex);
     void refreshPresetSelection();
     void setSelectedCategoryRow (int categoryIndex);
-    PMList::Item* addRow (PMList& list, const juce::String& name, int index, bool deletable, bool selected);
 
     // Stepping: loads the library's current preset after a step moved it, showing its category;
     // when the load fails, puts the current preset, the shown category and the rows back.
     void loadSteppedPreset (const PresetEntry& before, int shownBefore);
 
-    juce::Typeface::Ptr regularTypeface, semiBoldTypeface;
-    juce::Image trashImage, trashDownImage;
-    juce::String pendingDeletePath;          // the file the delete dialogue names
+    BrowserLook look;
+    BrowserRows rows;
+
+    // The preset the delete dialogue names, deleted only if the row it was asked for still is
+    // that preset when the user confirms.
+    struct PendingDelete
+    {
+        juce::String name, path;
+    };
+
+    PendingDelete pendingDelete;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerView)
 };

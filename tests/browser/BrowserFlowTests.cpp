@@ -236,7 +236,7 @@ TEST_F (BrowserFlow, SaveAsWritesTheCurrentParametersAndOffersOverwriteForATaken
     // The typed name replaces the shown one.
     world.keys->type ("Night");
     EXPECT_EQ (panel.textInput.getText(), "Night");
-    ASSERT_TRUE (waitUntil ([&] { return panel.overwriteButton.isVisible(); }));
+    ASSERT_TRUE (waitUntil ([&] { return panel.overwriteButton.isVisible(); }, 5000, WhileWaiting::runMessages));
     EXPECT_FALSE (panel.saveButton.isVisible());
 
     const auto expected = bytesOf (encoded (world.currentParameterSet()));
@@ -270,7 +270,7 @@ TEST_F (BrowserFlow, SaveAsOffersOverwriteForAPresetAnotherInstanceSaved)
     world.keys->type ("Noon");
 
     auto& panel = world.view().savePanel;
-    EXPECT_TRUE (waitUntil ([&] { return panel.overwriteButton.isVisible(); }));
+    EXPECT_TRUE (waitUntil ([&] { return panel.overwriteButton.isVisible(); }, 5000, WhileWaiting::runMessages));
     EXPECT_FALSE (panel.saveButton.isVisible());
     world.keys->press (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_EQ (readBytes (world.user ("Noon.tovipreset")), bytesOf (presetFile (0.8f)));

@@ -326,20 +326,4 @@ namespace BrowserTest
         std::unique_ptr<MouseDriver> mouse;
         std::unique_ptr<KeyboardDriver> keys;
     };
-
-    // Pumps messages until `done` holds or `milliseconds` pass; returns whether it held.
-    inline bool waitUntil (const std::function<bool()>& done, int milliseconds = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            pumpMessages (5);
-        }
-
-        return true;
-    }
 }

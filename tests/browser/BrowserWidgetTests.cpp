@@ -447,7 +447,7 @@ TEST (BrowserWidgets, TheSavePanelTakesTheKeyboardReturnSavesEscapeCancels)
     panel.presetData = std::make_unique<juce::MemoryBlock> (parameterSet (0.5f));
     keys.type ("Night");
     EXPECT_EQ (panel.textInput.getText(), "Night");
-    EXPECT_TRUE (waitUntil ([&] { return panel.overwriteButton.isVisible(); }));
+    EXPECT_TRUE (waitUntil ([&] { return panel.overwriteButton.isVisible(); }, 5000, WhileWaiting::runMessages));
     keys.press (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_TRUE (delegate.calls.empty());
     EXPECT_NE (panel.presetData, nullptr);
@@ -455,7 +455,7 @@ TEST (BrowserWidgets, TheSavePanelTakesTheKeyboardReturnSavesEscapeCancels)
     // A new name: Return saves, with the data. When nothing was saved the panel keeps the data
     // for another try; once saved it lets go of it.
     keys.type (" Two");
-    EXPECT_TRUE (waitUntil ([&] { return panel.saveButton.isVisible() && panel.saveButton.enabled; }));
+    EXPECT_TRUE (waitUntil ([&] { return panel.saveButton.isVisible() && panel.saveButton.enabled; }, 5000, WhileWaiting::runMessages));
     delegate.saveSucceeds = false;
     keys.press (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_EQ (delegate.calls, (std::vector<std::string> { "save 0 Night Two with data" }));

@@ -159,7 +159,7 @@ namespace
 
             // Over an existing preset: its file stays as it was.
             w.typeName ("Dawn");
-            ASSERT_TRUE (waitUntil ([&] { return panel.overwriteButton.isVisible(); }));
+            ASSERT_TRUE (waitUntil ([&] { return panel.overwriteButton.isVisible(); }, 5000, WhileWaiting::runMessages));
             w.world.click (panel.overwriteButton);
             EXPECT_EQ (panel.getParentComponent(), &view);
             EXPECT_EQ (panel.messageLabel.getText().toStdString(), c.message);
@@ -271,7 +271,7 @@ TEST (FailedSave, WithSomethingInTheWayKeepsItAndTellsTheUser)
         world.click (world.view().buttonPanel.saveAsButton);
         world.keys->type ("Evening");
         auto& button = c.isFolder ? panel.overwriteButton : panel.saveButton;
-        ASSERT_TRUE (waitUntil ([&] { return button.isVisible() && button.enabled; }));
+        ASSERT_TRUE (waitUntil ([&] { return button.isVisible() && button.enabled; }, 5000, WhileWaiting::runMessages));
         world.click (button);
 
         EXPECT_EQ (panel.getParentComponent(), &world.view());

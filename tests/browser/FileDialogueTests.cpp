@@ -127,7 +127,7 @@ namespace
 
         bool waitUntilActive()
         {
-            return waitUntil ([this] { return TopLevelWindow::getActiveTopLevelWindow() == this; }, 20000);
+            return waitUntil ([this] { return TopLevelWindow::getActiveTopLevelWindow() == this; }, 20000, WhileWaiting::runMessages);
         }
 
         void closeButtonPressed() override {}
@@ -166,7 +166,7 @@ namespace
 
         bool waitForDialogueToClose()
         {
-            return waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); });
+            return waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); }, 5000, WhileWaiting::runMessages);
         }
 
         // Imports `file` through the stand-in dialogue.
@@ -575,7 +575,7 @@ namespace
                     ASSERT_TRUE (limit.emplace (40).applied);
                 }
 
-                ASSERT_TRUE (waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); }));
+                ASSERT_TRUE (waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); }, 5000, WhileWaiting::runMessages));
             }
 
             EXPECT_TRUE (view.notice.isShowing());
@@ -599,7 +599,7 @@ namespace
             world.click (view.buttonPanel.exportButton);
             ASSERT_TRUE (zenity.waitForDialogue (2));
             zenity.choose (2, older.getFullPathName());
-            ASSERT_TRUE (waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); }));
+            ASSERT_TRUE (waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); }, 5000, WhileWaiting::runMessages));
             EXPECT_FALSE (view.notice.isShowing());
             EXPECT_EQ (readBytes (older), bytesOf (encoded (world.currentParameterSet())));
         }
@@ -640,7 +640,7 @@ TEST_F (FileDialogues, ClosingTheEditorWithADialogueOpenEndsTheDialogueAndCallsN
         world.editor.reset();
 
         const auto pid = zenity.processId (n);
-        EXPECT_TRUE (waitUntil ([&] { return isGone (pid); }, 20000)) << "the dialogue's program is still there";
+        EXPECT_TRUE (waitUntil ([&] { return isGone (pid); }, 20000, WhileWaiting::runMessages)) << "the dialogue's program is still there";
 
         // Had it survived, this would now reach a destroyed controller.
         zenity.choose (n, file.getFullPathName());
@@ -707,7 +707,7 @@ TEST_F (FileDialogues, WithoutADialogueProgramJucesOwnDialogueIsUsed)
     ASSERT_EQ (zenity.count(), 0);
 
     juce::FileChooserDialogBox* box = nullptr;
-    ASSERT_TRUE (waitUntil ([&] { return (box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }));
+    ASSERT_TRUE (waitUntil ([&] { return (box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }, 5000, WhileWaiting::runMessages));
     EXPECT_EQ (box->getName(), "Import Preset");
 
     auto* browser = findChild<juce::FileBrowserComponent> (*box, [] (auto&) { return true; });
@@ -717,7 +717,7 @@ TEST_F (FileDialogues, WithoutADialogueProgramJucesOwnDialogueIsUsed)
 
     auto* open = findChild<juce::TextButton> (*box, [] (juce::TextButton& b) { return b.getButtonText() == "Open"; });
     ASSERT_NE (open, nullptr);
-    ASSERT_TRUE (waitUntil ([&] { return open->isEnabled(); }));
+    ASSERT_TRUE (waitUntil ([&] { return open->isEnabled(); }, 5000, WhileWaiting::runMessages));
 
     MouseDriver boxMouse (*box);
     boxMouse.click (box->getLocalPoint (open, open->getLocalBounds().getCentre()).toFloat());
@@ -744,11 +744,11 @@ TEST_F (FileDialogues, ClosingTheEditorWithJucesOwnDialogueOpenClosesIt)
 
     world.openBrowser();
     clickExport();
-    ASSERT_TRUE (waitUntil ([&] { return ownDialogues() == 1; }));
+    ASSERT_TRUE (waitUntil ([&] { return ownDialogues() == 1; }, 5000, WhileWaiting::runMessages));
 
     world.window.reset();
     world.editor.reset();
-    EXPECT_TRUE (waitUntil ([&] { return ownDialogues() == 0 && juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    EXPECT_TRUE (waitUntil ([&] { return ownDialogues() == 0 && juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000, WhileWaiting::runMessages));
 }
 
 TEST_F (FileDialogues, TheRealZenityDialogueLeavesTheHostsEnvironmentAndWorkingFolderAsTheyWere)
@@ -772,7 +772,7 @@ TEST_F (FileDialogues, TheRealZenityDialogueLeavesTheHostsEnvironmentAndWorkingF
     const auto before = world.parameterValues();
     clickLoad();
     ASSERT_TRUE (world.controller().isFileDialogueOpen());
-    ASSERT_TRUE (waitUntil ([] { return XWindows::exists ("Import Preset"); }, 20000)) << "no zenity window appeared";
+    ASSERT_TRUE (waitUntil ([] { return XWindows::exists ("Import Preset"); }, 20000, WhileWaiting::runMessages)) << "no zenity window appeared";
 
     // While it is open the host's process is as it was; the program has the host's window in its
     // own environment and started in the folder it shows.
@@ -786,7 +786,7 @@ TEST_F (FileDialogues, TheRealZenityDialogueLeavesTheHostsEnvironmentAndWorkingF
 
     // Closed by its window's close button: cancelled, and the program collected.
     EXPECT_TRUE (XWindows::requestClose ("Import Preset"));
-    ASSERT_TRUE (waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); }, 10000));
+    ASSERT_TRUE (waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); }, 10000, WhileWaiting::runMessages));
 
     EXPECT_EQ (environmentNow(), environmentBefore);
     EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingFolder);
@@ -794,7 +794,7 @@ TEST_F (FileDialogues, TheRealZenityDialogueLeavesTheHostsEnvironmentAndWorkingF
     EXPECT_EQ (world.parameterValues(), before);
     EXPECT_EQ (zenity.count(), 0);
     EXPECT_TRUE (isGone (programs[0]));
-    EXPECT_TRUE (waitUntil ([] { return ! XWindows::exists ("Import Preset"); }));
+    EXPECT_TRUE (waitUntil ([] { return ! XWindows::exists ("Import Preset"); }, 5000, WhileWaiting::runMessages));
 }
 
 TEST_F (FileDialogues, TheRealZenityDialogueEndsWithTheEditor)
@@ -807,7 +807,7 @@ TEST_F (FileDialogues, TheRealZenityDialogueEndsWithTheEditor)
 
     world.openBrowser();
     clickExport();
-    ASSERT_TRUE (waitUntil ([] { return XWindows::exists ("Export Preset"); }, 20000)) << "no zenity window appeared";
+    ASSERT_TRUE (waitUntil ([] { return XWindows::exists ("Export Preset"); }, 20000, WhileWaiting::runMessages)) << "no zenity window appeared";
     const auto programs = childrenNamed ("zenity");
     ASSERT_EQ (programs.size(), 1u);
 
@@ -815,7 +815,7 @@ TEST_F (FileDialogues, TheRealZenityDialogueEndsWithTheEditor)
     world.window.reset();
     world.editor.reset();
 
-    EXPECT_TRUE (waitUntil ([&] { return isGone (programs[0]); }, 20000)) << "zenity is still there";
-    EXPECT_TRUE (waitUntil ([] { return ! XWindows::exists ("Export Preset"); }, 20000));
+    EXPECT_TRUE (waitUntil ([&] { return isGone (programs[0]); }, 20000, WhileWaiting::runMessages)) << "zenity is still there";
+    EXPECT_TRUE (waitUntil ([] { return ! XWindows::exists ("Export Preset"); }, 20000, WhileWaiting::runMessages));
     EXPECT_EQ (zenity.count(), 0);
 }

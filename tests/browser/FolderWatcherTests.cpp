@@ -111,7 +111,7 @@ TEST (PresetFolderWatcher, PresetsCopiedInOrDeletedShowInTheOpenBrowserWithinASe
 
     const auto started = juce::Time::getMillisecondCounter();
     BrowserWorld::writePreset (world.user ("Dawn.tovipreset"), 0.51f);
-    ASSERT_TRUE (waitUntil ([&] { return world.presetRows().size() == 2; }, 1000));
+    ASSERT_TRUE (waitUntil ([&] { return world.presetRows().size() == 2; }, 1000, WhileWaiting::runMessages));
     EXPECT_LE (juce::Time::getMillisecondCounter() - started, 1000u);
     EXPECT_EQ (world.presetRows(), (std::vector<std::string> { "Dawn", "Night" }));
 
@@ -119,10 +119,10 @@ TEST (PresetFolderWatcher, PresetsCopiedInOrDeletedShowInTheOpenBrowserWithinASe
     EXPECT_FLOAT_EQ (world.rolloff(), 0.51f);
 
     world.user ("Night.tovipreset").deleteFile();
-    EXPECT_TRUE (waitUntil ([&] { return world.presetRows() == std::vector<std::string> { "Dawn*" }; }, 1000));
+    EXPECT_TRUE (waitUntil ([&] { return world.presetRows() == std::vector<std::string> { "Dawn*" }; }, 1000, WhileWaiting::runMessages));
 
     // A sub-folder copied in: a new category.
     BrowserWorld::writePreset (world.user ("07_Shared/01_Wide.tovipreset"), 0.7f);
-    EXPECT_TRUE (waitUntil ([&] { return world.categoryRows() == std::vector<std::string> { "General", "Shared", "User Presets*" }; }, 1000));
+    EXPECT_TRUE (waitUntil ([&] { return world.categoryRows() == std::vector<std::string> { "General", "Shared", "User Presets*" }; }, 1000, WhileWaiting::runMessages));
     EXPECT_EQ (world.presetRows(), (std::vector<std::string> { "Dawn*" }));
 }

@@ -82,7 +82,7 @@ TEST_F (BrowserScreenshots, TheOpenBrowser)
 TEST_F (BrowserScreenshots, TheSavePanel)
 {
     world.click (world.view().buttonPanel.saveAsButton);
-    ASSERT_TRUE (waitUntil ([&] { return world.view().savePanel.overwriteButton.isVisible(); }));
+    ASSERT_TRUE (waitUntil ([&] { return world.view().savePanel.overwriteButton.isVisible(); }, 5000, WhileWaiting::runMessages));
     world.view().savePanel.textInput.setHighlightedRegion ({});
     world.view().savePanel.textInput.moveCaretToEnd();
 
@@ -149,7 +149,7 @@ TEST_F (BrowserScreenshots, AFailedImportAndAFailedExport)
     FakeDialogueProgram zenity;
     TempFolder elsewhere;
     auto& view = world.view();
-    const auto closed = [&] { return waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); }); };
+    const auto closed = [&] { return waitUntil ([&] { return ! world.controller().isFileDialogueOpen(); }, 5000, WhileWaiting::runMessages); };
 
     // Every reason fits the notice's message: at most three lines in its width and font.
     for (const auto& message : { BrowserMessages::importFailed (PresetFileFailure::unreadable),

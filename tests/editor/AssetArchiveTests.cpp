@@ -36,6 +36,36 @@ namespace
         const auto* data = assets.getData (name, size);
         return entryBytes (data, size);
     }
+
+    // A name looked up in an archive and the text of the entry it must find; null when it must
+    // find nothing.
+    struct LookUp
+    {
+        std::string name;
+        const char* expected;
+    };
+
+    // Looks each name up: one that must find an entry gets exactly that entry's bytes, one that
+    // must not gets no data and a size of 0.
+    void expectLookUps (HBAssetManager& assets, const std::vector<LookUp>& lookUps)
+    {
+        for (const auto& lookUp : lookUps)
+        {
+            SCOPED_TRACE ("'" + lookUp.name + "'");
+            int size = -1;
+            const auto* data = assets.getData (lookUp.name.c_str(), size);
+
+            if (lookUp.expected == nullptr)
+            {
+                EXPECT_EQ (nullptr, data);
+                EXPECT_EQ (0, size);
+            }
+            else
+            {
+                EXPECT_PRED2 (sameBytes, bytesOf (lookUp.expected), entryBytes (data, size));
+            }
+        }
+    }
 }
 
 //==============================================================================
@@ -191,11 +221,7 @@ TEST (HBAssetManagerLookUp, NamesMustMatchExactly)
     HBAssetManager assets (packArchive (folder, { { "knob.png", bytesOf ("knob") },
                                                   { name63, bytesOf ("long name") } }).getFullPathName());
 
-    const struct
-    {
-        std::string name;
-        const char* expected; // null: not found
-    } cases[] {
+    expectLookUps (assets, {
         { "knob.png",            "knob" },
         { name63,                "long name" },
         { "Knob.png",            nullptr },
@@ -210,24 +236,7 @@ TEST (HBAssetManagerLookUp, NamesMustMatchExactly)
         { name63 + "m",          nullptr }, // 64 bytes: can never fit a field with its NUL
         { repeated ('m', 200),   nullptr },
         { "missing.png",         nullptr },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE ("'" + c.name + "'");
-        int size = -1;
-        const auto* data = assets.getData (c.name.c_str(), size);
-
-        if (c.expected == nullptr)
-        {
-            EXPECT_EQ (nullptr, data);
-            EXPECT_EQ (0, size);
-        }
-        else
-        {
-            EXPECT_PRED2 (sameBytes, bytesOf (c.expected), entryBytes (data, size));
-        }
-    }
+    });
 
     int size = -1;
     EXPECT_EQ (nullptr, assets.getData (nullptr, size));
@@ -284,11 +293,7 @@ TEST (HBAssetManagerLookUp, NameFieldsAreReadOnlyUpToTheirNulAndNeverPastTheFiel
     HBAssetManager assets (archive.getFullPathName());
     ASSERT_TRUE (assets.isOpen());
 
-    const struct
-    {
-        std::string name;
-        const char* expected;
-    } cases[] {
+    expectLookUps (assets, {
         { "b",                        "entry one" },
         { repeated ('x', 63),         nullptr },
         { repeated ('x', 64),         nullptr },
@@ -298,19 +303,7 @@ TEST (HBAssetManagerLookUp, NameFieldsAreReadOnlyUpToTheirNulAndNeverPastTheFiel
         { repeated ('z', 64),         nullptr },
         { "a",                        nullptr },
         { "c",                        nullptr },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE ("'" + c.name + "'");
-        int size = -1;
-        const auto* data = assets.getData (c.name.c_str(), size);
-
-        if (c.expected == nullptr)
-            EXPECT_EQ (nullptr, data);
-        else
-            EXPECT_PRED2 (sameBytes, bytesOf (c.expected), entryBytes (data, size));
-    }
+    });
 }
 
 //==============================================================================

@@ -91,6 +91,11 @@ TEST (AnalysisFeed, PeakRisesToTheBlockMagnitudeAndOnlyRises)
 {
     ToviAudioProcessor processor;
 
+    // Before any block the meters show silence.
+    EXPECT_EQ (processor.peakLeft.load(), 0.0f);
+    EXPECT_EQ (processor.peakRight.load(), 0.0f);
+    EXPECT_EQ (processor.correlation.load(), 0.0f);
+
     juce::AudioBuffer<float> block (2, 3);
     block.setSample (0, 0, -0.8f); block.setSample (0, 1, -0.9f); block.setSample (0, 2, -0.85f);
     block.setSample (1, 0, 0.1f);  block.setSample (1, 1, 0.2f);  block.setSample (1, 2, 0.3f);

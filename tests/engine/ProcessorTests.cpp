@@ -1,38 +1,31 @@
-// The processor as the host's counterpart: identity, parameters, buses, programs.
+// The processor as the host's counterpart: parameter values, buses, programs. Who it is to a
+// host (name, MIDI, parameter IDs, names and defaults, program names, the state it starts in) is
+// checked through the built bundle against one table (tests/host/PluginIdentity.h).
 
 #include "engine/ToviAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
-TEST (Processor, ParametersHaveFixedIdsNamesAndDefaults)
+TEST (Processor, ParameterValuesAreTheirNormalisedValues)
 {
     ToviAudioProcessor processor;
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), 4);
 
-    const char* ids[] = { "0Pan", "1Rolloff", "2Size", "3Crossover Freq" };
-    const char* names[] = { "Pan", "Rolloff", "Size", "Crossover Freq" };
-
     for (int i = 0; i < 4; ++i)
     {
         auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (parameters[i]);
         ASSERT_NE (parameter, nullptr);
-        EXPECT_EQ (parameter->getParameterID(), ids[i]);
-        EXPECT_EQ (parameter->getVersionHint(), 1);
-        EXPECT_EQ (parameter->getName (100), names[i]);
-        EXPECT_EQ (parameter->getParameterIndex(), i);
-        EXPECT_EQ (parameters[i]->getDefaultValue(), 0.5f);
-        EXPECT_EQ (parameter->get(), 0.5f);
         EXPECT_EQ (parameter->range.start, 0.0f);
         EXPECT_EQ (parameter->range.end, 1.0f);
-        EXPECT_EQ (parameter->getLabel(), "");
-        EXPECT_TRUE (parameter->isAutomatable());
-        EXPECT_FALSE (parameter->isMetaParameter());
 
-        // Plain and normalised values coincide.
-        parameter->setValueNotifyingHost (0.3f);
-        EXPECT_FLOAT_EQ (parameter->get(), 0.3f);
-        EXPECT_EQ (parameters[i]->getText (0.25f, 100), "0.2500000");
+        // Plain and normalised values coincide (the value text hosts show is checked with the
+        // identity).
+        for (const float value : { 0.0f, 0.3f, 1.0f })
+        {
+            parameter->setValueNotifyingHost (value);
+            EXPECT_FLOAT_EQ (parameter->get(), value);
+        }
     }
 }
 
@@ -65,30 +58,14 @@ TEST (Processor, RequiresAStereoOutputAndAcceptsAnyInput)
     EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
 }
 
-TEST (Processor, IdentityAndProgramsAsHostsSeeThem)
+TEST (Processor, TheOneProgramCannotBeChangedOrRenamed)
 {
     ToviAudioProcessor processor;
-    EXPECT_EQ (processor.getName(), "Tovi");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-    EXPECT_FALSE (processor.acceptsMidi());
-    EXPECT_FALSE (processor.producesMidi());
-    EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_TRUE (processor.hasEditor());
+    ASSERT_EQ (processor.getNumPrograms(), 1);
+    const auto name = processor.getProgramName (0);
 
-    EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getProgramName (0), "Default");
     processor.setCurrentProgram (3);
     processor.changeProgramName (0, "Renamed");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "Default");
-}
-
-TEST (Processor, StartsWithPanLockOnAndMonoListenOff)
-{
-    ToviAudioProcessor processor;
-    EXPECT_TRUE (processor.panLock.load());
-    EXPECT_FALSE (processor.monoListen.load());
-    EXPECT_EQ (processor.peakLeft.load(), 0.0f);
-    EXPECT_EQ (processor.peakRight.load(), 0.0f);
-    EXPECT_EQ (processor.correlation.load(), 0.0f);
+    EXPECT_EQ (processor.getProgramName (0), name);
 }

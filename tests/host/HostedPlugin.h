@@ -10,13 +10,9 @@
 #include <memory>
 
 // Loads the built Tovi.vst3 bundle (or another one) through JUCE's VST3 hosting, as a host
-// application does.
+// application does. What it must show is PluginIdentity.h.
 struct HostedPlugin
 {
-    // The plug-in's parameters as hosts see them: IDs and names, in index order.
-    static constexpr const char* parameterIds[] = { "0Pan", "1Rolloff", "2Size", "3Crossover Freq" };
-    static constexpr const char* parameterNames[] = { "Pan", "Rolloff", "Size", "Crossover Freq" };
-
     // A layout of one input and one output bus.
     static juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioChannelSet out)
     {

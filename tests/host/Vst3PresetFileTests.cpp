@@ -6,6 +6,7 @@
 
 #include "BuildPaths.h"
 #include "tests/host/HostedPlugin.h"
+#include "tests/host/PluginIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -146,8 +147,8 @@ TEST (Vst3PresetFiles, EachLoadsAsAHostLoadsAPresetFileWithItsValuesAndItsPreset
             ASSERT_TRUE (setPreset (*plugin, file)) << "the plug-in refused the file";
 
             for (int i = 0; i < 4; ++i)
-                EXPECT_FLOAT_EQ (HostedPlugin::parameter (*plugin, HostedPlugin::parameterIds[i])->getValue(), preset.values[(size_t) i])
-                    << HostedPlugin::parameterIds[i];
+                EXPECT_FLOAT_EQ (HostedPlugin::parameter (*plugin, PluginIdentity::parameters[i].id)->getValue(), preset.values[(size_t) i])
+                    << PluginIdentity::parameters[i].id;
 
             // The plug-in's state names the preset, with the pan-lock switch on: the bytes the
             // file carries (the wrapper appends data of its own after them).

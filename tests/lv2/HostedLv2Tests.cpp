@@ -3,9 +3,10 @@
 
 #include "BuildPaths.h"
 #include "tests/host/HostedPlugin.h"
+#include "tests/host/PluginIdentity.h"
 #include "tests/lv2/HostedLv2.h"
 #include "tests/lv2/ScreenCapture.h"
-#include "tests/support/QueuedXEvents.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/UserSettings.h"
 
@@ -26,33 +27,14 @@
 
 namespace juce
 {
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-
     // Sizes in failure messages as "x y width height".
     inline void PrintTo (const Rectangle<int>& r, std::ostream* out)  { *out << r.toString(); }
 }
 
 namespace
 {
-    const auto& vst3Ids = HostedPlugin::parameterIds;
-    const auto& names = HostedPlugin::parameterNames;
+    const auto& vst3Parameters = PluginIdentity::parameters;
     const auto layout = &HostedPlugin::layout;
-
-    // Runs this process's message loop (the host's) for `milliseconds`. JUCE's loop leaves X
-    // events that Xlib has already queued alone until more arrive (see QueuedXEvents.h): among
-    // them the notice that the LV2 UI created its window inside the host's, without which JUCE's
-    // LV2 host never sizes its window to the UI's and shows it black. Such events are handled
-    // here as any host's loop handles them.
-    void pumpMessages (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-            {
-                wakeJuceForQueuedXEvents();
-                juce::Thread::sleep (5);
-            }
-    }
 
     // Runs every message and X event this process has pending, until none is left (or 10 seconds
     // have passed).
@@ -76,7 +58,7 @@ namespace
         for (int i = 0; i < 4; ++i)
         {
             auto* parameter = isLv2 ? HostedLv2::parameter (instance, HostedLv2::symbols[i])
-                                    : HostedPlugin::parameter (instance, vst3Ids[i]);
+                                    : HostedPlugin::parameter (instance, vst3Parameters[i].id);
             if (parameter == nullptr)
                 ADD_FAILURE() << "no parameter " << i;
             else
@@ -369,11 +351,11 @@ TEST (HostedLv2, ShowsTheFourParametersAsTheVst3Does)
     for (int i = 0; i < 4; ++i)
     {
         auto* parameter = HostedLv2::parameter (*lv2, HostedLv2::symbols[i]);
-        auto* reference = HostedPlugin::parameter (*vst3, vst3Ids[i]);
+        auto* reference = HostedPlugin::parameter (*vst3, vst3Parameters[i].id);
         ASSERT_NE (parameter, nullptr) << HostedLv2::symbols[i];
-        ASSERT_NE (reference, nullptr) << vst3Ids[i];
+        ASSERT_NE (reference, nullptr) << vst3Parameters[i].id;
 
-        EXPECT_EQ (parameter->getName (100), names[i]);
+        EXPECT_EQ (parameter->getName (100), vst3Parameters[i].name);
         EXPECT_EQ (parameter->getName (100), reference->getName (100));
         EXPECT_EQ (parameter->getParameterIndex(), i);
         EXPECT_FLOAT_EQ (parameter->getValue(), 0.5f);

@@ -115,6 +115,37 @@ namespace
         return library.categories.size() - 1;
     }
 
+    // Names a user preset may or may not have. A preset is saved as the file "<name>.tovipreset"
+    // in the "User Presets" folder, so only a plain file name, which keeps the file inside that
+    // folder, is acceptable.
+    struct PresetNameCase
+    {
+        juce::String name;
+        bool acceptable;
+    };
+
+    std::vector<PresetNameCase> presetNameCases()
+    {
+        const auto character = [] (juce::juce_wchar c) { return juce::String::charToString (c); };
+
+        return {
+            // Empty, the folder itself and its parent.
+            { "", false }, { ".", false }, { "..", false },
+            // Paths, with either separator.
+            { "../Escape", false }, { "../Night", false }, { "../../../Escape", false }, { "a/b", false },
+            { "Sub/Night", false }, { "/tmp/x", false }, { "/tmp/Night", false }, { "a\\b", false },
+            { "..\\x", false }, { "..\\Night", false },
+            // Control characters.
+            { "tab\there", false }, { "new\nline", false }, { "\r", false }, { character (0x01), false },
+            { "x" + character (0x1f), false }, { "del" + character (0x7f), false },
+            // Unusual but plain: a home folder's sign, full stops, spaces, anything beyond ASCII.
+            { "Night", true }, { "~", true }, { "~root", true }, { "..Night", true }, { "Night.", true },
+            { "...", true }, { " Night ", true }, { ".hidden", true }, { "Mix v1.2", true },
+            { juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc" "n \xe2\x9c\x93")), true },
+            { "Low" + character (0x80), true },
+        };
+    }
+
     // Runs `body` with the process's working folder set to `folder`, so that a file written at a
     // relative path lands where a test can see it.
     template <typename Body>
@@ -161,48 +192,36 @@ TEST (PresetLibraryNames, DisplayNamesComeFromFileAndFolderNames)
 
 TEST (PresetLibraryNames, OnlyPlainFileNamesNamePresets)
 {
-    const juce::String refused[] = {
-        "", ".", "..", "../Escape", "a/b", "/tmp/x", "a\\b", "..\\x", "tab\there", "new\nline",
-        "\r", juce::String::charToString (0x01), "x" + juce::String::charToString (0x1f),
-        "del" + juce::String::charToString (0x7f),
-    };
-
-    for (const auto& name : refused)
-        EXPECT_FALSE (PresetLibrary::isAcceptablePresetName (name)) << name.quoted();
-
-    const juce::String accepted[] = {
-        "Night", "~", "~root", "..Night", "Night.", "...", " Night ", ".hidden", "Mix v1.2",
-        juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc" "n \xe2\x9c\x93")),
-        "Low" + juce::String::charToString (0x80),
-    };
-
-    for (const auto& name : accepted)
-        EXPECT_TRUE (PresetLibrary::isAcceptablePresetName (name)) << name.quoted();
+    for (const auto& c : presetNameCases())
+        EXPECT_EQ (PresetLibrary::isAcceptablePresetName (c.name), c.acceptable) << c.name.quoted();
 }
 
 //==============================================================================
-TEST (PresetLibraryScan, ConstructionSetsTheFieldsAndScansNothing)
+// The folders, the extension and the header a library works by are part of the plug-in's identity,
+// checked through the built bundle (tests/host/PluginIdentity.h).
+TEST (PresetLibraryScan, ConstructionScansNothing)
 {
     PresetTree tree;
     writePreset (tree.factory ("01_General/01_Default.tovipreset"));
 
     const PresetLibrary library (tree.userBase, tree.machineBase);
-    EXPECT_EQ (library.formatWord, 0x01000000);
-    EXPECT_STREQ (library.extension, "tovipreset");
-    EXPECT_STREQ (library.appGroupId, "group.hollbrink.tovi");
-    EXPECT_STREQ (library.folders.appGroupId, "group.hollbrink.tovi");
-    EXPECT_EQ (library.folders.productName, "Tovi");
-    EXPECT_EQ (library.legacyPresetLength, 4919);
-    EXPECT_EQ (library.factoryFolderName, "Factory Presets");
-    EXPECT_EQ (library.userFolderName, "User Presets");
     EXPECT_FALSE (library.current.valid);
     EXPECT_TRUE (library.categories.isEmpty());
     EXPECT_EQ (library.userPresetsFolder(), tree.user());
+    EXPECT_STREQ (library.folders.appGroupId, PresetLibrary::appGroupId);
+
+    // Folders another object resolved take the library's app-group identifier.
+    const HBProductFolders resolved ("Tovi", "group.other", tree.userBase, tree.machineBase);
+    const PresetLibrary fromResolved (resolved);
+    EXPECT_STREQ (fromResolved.folders.appGroupId, PresetLibrary::appGroupId);
+    EXPECT_EQ (fromResolved.userPresetsFolder(), tree.user());
+    EXPECT_TRUE (fromResolved.categories.isEmpty());
 
     // The default constructor uses the operating system's folders (the test runner points
     // XDG_DATA_HOME at a private folder).
     const PresetLibrary systemLibrary;
     EXPECT_EQ (systemLibrary.folders.userFolder, juce::File (std::getenv ("XDG_DATA_HOME")).getChildFile ("Hollbrink/Tovi"));
+    EXPECT_STREQ (systemLibrary.folders.appGroupId, PresetLibrary::appGroupId);
     EXPECT_TRUE (systemLibrary.categories.isEmpty());
 }
 
@@ -554,31 +573,34 @@ TEST (PresetLibrarySelection, ByIndexOutOfRangeChangesNothing)
     }
 }
 
-TEST (PresetLibrarySelection, SteppingIsOfferedWhereAPresetFollowsOrPrecedes)
+TEST (PresetLibrarySelection, SteppingIsOfferedAndTakenWhereAPresetFollowsOrPrecedes)
 {
+    using Position = std::pair<int, int>;   // category, preset
+
     struct Case
     {
         std::vector<int> counts;   // presets per category; the last one is the user root
-        int categoryIndex, presetIndex;
-        bool next, previous;
+        Position start;
+        bool next, previous;       // offered
+        Position afterNext, afterPrevious;
     };
 
     const Case cases[] = {
-        { { 3, 0, 2 }, 0, 2, true, true },    // the next category is empty, but a later one is not looked at
-        { { 3, 0, 2 }, 0, 0, true, false },
-        { { 3, 0, 2 }, 2, 0, true, true },
-        { { 3, 0, 2 }, 2, 1, false, true },
-        { { 3, 2, 0 }, 1, 1, false, true },   // the user root after it is empty
-        { { 3, 2, 0 }, 1, 0, true, true },
-        { { 3, 2, 0 }, 0, 2, true, true },
-        { { 1, 0 }, 0, 0, false, false },
-        { { 1, 1 }, 0, 0, true, false },
-        { { 1, 1 }, 1, 0, false, true },
+        { { 3, 0, 2 }, { 0, 2 }, true, true, { 0, 2 }, { 0, 1 } },    // the next category is empty, but a later one is not looked at; the step stays
+        { { 3, 0, 2 }, { 0, 0 }, true, false, { 0, 1 }, { 0, 0 } },
+        { { 3, 0, 2 }, { 2, 0 }, true, true, { 2, 1 }, { 2, 0 } },     // back into the empty category: the step stays
+        { { 3, 0, 2 }, { 2, 1 }, false, true, { 2, 1 }, { 2, 0 } },
+        { { 3, 2, 0 }, { 1, 1 }, false, true, { 1, 1 }, { 1, 0 } },    // the user root after it is empty
+        { { 3, 2, 0 }, { 1, 0 }, true, true, { 1, 1 }, { 0, 2 } },
+        { { 3, 2, 0 }, { 0, 2 }, true, true, { 1, 0 }, { 0, 1 } },
+        { { 1, 0 }, { 0, 0 }, false, false, { 0, 0 }, { 0, 0 } },
+        { { 1, 1 }, { 0, 0 }, true, false, { 1, 0 }, { 0, 0 } },
+        { { 1, 1 }, { 1, 0 }, false, true, { 1, 0 }, { 0, 0 } },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("at " + std::to_string (c.categoryIndex) + "/" + std::to_string (c.presetIndex)
+        SCOPED_TRACE ("at " + std::to_string (c.start.first) + "/" + std::to_string (c.start.second)
                       + " of " + std::to_string (c.counts.size()) + " categories");
         PresetTree tree;
 
@@ -596,11 +618,44 @@ TEST (PresetLibrarySelection, SteppingIsOfferedWhereAPresetFollowsOrPrecedes)
         ASSERT_EQ (library.categories.size(), static_cast<int> (c.counts.size()));
         EXPECT_FALSE (library.hasNext());       // no current preset after a rescan
         EXPECT_FALSE (library.hasPrevious());
+        EXPECT_FALSE (library.selectNext());
+        EXPECT_FALSE (library.selectPrevious());
 
-        ASSERT_TRUE (library.selectByIndex (c.categoryIndex, c.presetIndex));
+        const auto position = [&library] { return Position { library.current.categoryIndex, library.current.presetIndex }; };
+
+        ASSERT_TRUE (library.selectByIndex (c.start.first, c.start.second));
         EXPECT_EQ (library.hasNext(), c.next);
         EXPECT_EQ (library.hasPrevious(), c.previous);
+
+        EXPECT_EQ (library.selectNext(), c.next);
+        EXPECT_EQ (position(), c.afterNext);
+        EXPECT_TRUE (library.current.valid);
+
+        ASSERT_TRUE (library.selectByIndex (c.start.first, c.start.second));
+        EXPECT_EQ (library.selectPrevious(), c.previous);
+        EXPECT_EQ (position(), c.afterPrevious);
+        EXPECT_TRUE (library.current.valid);
     }
+}
+
+TEST (PresetLibrarySelection, OnlyPresetsDirectlyInTheUserFolderAreInItsRoot)
+{
+    PresetTree tree;
+    writePreset (tree.factory ("01_General/01_Default.tovipreset"));
+    writePreset (tree.user ("05_Mine/01_Warm.tovipreset"));
+    writePreset (tree.user ("Night.tovipreset"));
+
+    const auto library = tree.scanned();
+    ASSERT_EQ (categoryNames (library), (std::vector<std::string> { "General", "Mine", "User Presets" }));
+
+    EXPECT_FALSE (library.isInUserRootFolder (library.categories[0].presets[0]));
+    EXPECT_FALSE (library.isInUserRootFolder (library.categories[1].presets[0]));
+    EXPECT_TRUE (library.isInUserRootFolder (library.categories[2].presets[0]));
+
+    // Whatever its path, a factory preset is not a user preset.
+    auto factory = library.categories[0].presets[0];
+    factory.path = library.categories[2].presets[0].path;
+    EXPECT_FALSE (library.isInUserRootFolder (factory));
 }
 
 //==============================================================================
@@ -818,18 +873,16 @@ TEST (PresetLibrarySaving, NamesThatAreNotPlainFileNamesAreRefused)
     ASSERT_TRUE (library.selectByName ("User Presets", "Night"));
     const auto libraryBefore = describe (library);
 
-    const juce::String names[] = {
-        "", ".", "..", "../Night", "../../../Escape", "Sub/Night", "/tmp/Night", "a\\b", "..\\Night",
-        "tab\there", "new\nline", "\r", "x" + juce::String::charToString (0x1f),
-        "del" + juce::String::charToString (0x7f), juce::String::charToString (0x01),
-    };
-
     inWorkingFolder (tree.temp / "working", [&]
     {
         const auto filesBefore = snapshot (tree.temp.path());
 
-        for (const auto& name : names)
+        for (const auto& c : presetNameCases())
         {
+            if (c.acceptable)
+                continue;
+
+            const auto& name = c.name;
             SCOPED_TRACE (name.quoted().toStdString());
 
             for (const int category : { 1, userRoot (library) })
@@ -843,13 +896,12 @@ TEST (PresetLibrarySaving, NamesThatAreNotPlainFileNamesAreRefused)
 
 TEST (PresetLibrarySaving, UnusualButPlainNamesLandInTheUserFolder)
 {
-    const juce::String names[] = {
-        "~", "~root", "..Night", "Night.", "...", " Night ", ".hidden",
-        juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc" "n \xe2\x9c\x93")),
-    };
-
-    for (const auto& name : names)
+    for (const auto& c : presetNameCases())
     {
+        if (! c.acceptable)
+            continue;
+
+        const auto& name = c.name;
         SCOPED_TRACE (name.quoted().toStdString());
         PresetTree tree (false);
         auto library = tree.scanned();

@@ -4,31 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/DispatchMessages.h"
-#include "tests/support/QueuedXEvents.h"
-
-// Runs the message loop of a test until nothing is pending, then for `milliseconds` more (timers
-// and asynchronous updates need real time to pass). X events that Xlib has already queued are
-// handled too, as a host's loop handles them (see QueuedXEvents.h).
-inline void pumpMessages (int milliseconds = 0)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    do
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-
-        // The wake-up event comes back from the X server after a round trip.
-        for (int tries = 0; tries < 100 && wakeJuceForQueuedXEvents(); ++tries)
-        {
-            juce::Thread::sleep (1);
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-        }
-
-        if (milliseconds > 0)
-            juce::Thread::sleep (1);
-    }
-    while (juce::Time::getMillisecondCounter() < end);
-}
+#include "tests/support/MessageLoop.h"
 
 // Puts a component into a real window of its own on the (virtual) display for the life of the
 // object, so mouse input can reach it through JUCE's own dispatch.

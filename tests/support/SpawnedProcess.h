@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "tests/support/MessageLoop.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -43,22 +45,3 @@ private:
     SpawnedProcess (const SpawnedProcess&) = delete;
     SpawnedProcess& operator= (const SpawnedProcess&) = delete;
 };
-
-// Polls `condition` every few milliseconds until it holds or `timeoutMs` has passed; true when it
-// held. The bound is for real failures only: a busy machine gets there late, never too late.
-template <typename Condition>
-bool waitUntil (Condition&& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    for (;;)
-    {
-        if (condition())
-            return true;
-
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::Thread::sleep (10);
-    }
-}
