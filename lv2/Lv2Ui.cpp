@@ -1,6 +1,10 @@
 #include "lv2/Lv2Ui.h"
 
 #include "engine/ToviAudioProcessor.h"
+#include "lv2/Lv2WindowSizeHints.h"
+#include "platform/DesktopScale.h"
+
+#include <cmath>
 
 namespace
 {
@@ -13,7 +17,9 @@ namespace
 }
 
 Lv2Ui::Lv2Ui (ToviAudioProcessor& p, const Host& h)
-    : processor (p), host (h)
+    : processor (p), host (h), options (h.map),
+      hostUnit (DesktopScale::ofHostToolkit().value_or (1.0f)),
+      contentScale (options.scaleFactor (h.options).value_or (DesktopScale::ofHostProcess()))
 {
     // The host's ports hold what the parameters hold now; it reports any difference at once.
     for (int i = 0; i < ParameterIndex::count; ++i)
@@ -30,10 +36,12 @@ Lv2Ui::Lv2Ui (ToviAudioProcessor& p, const Host& h)
 
     // Made at the editor's zoomed size, so a host that reads the window's size (one without
     // ui:resize) gets it too.
+    editor->setScaleFactor (contentScale);
     setOpaque (true);
     addAndMakeVisible (*editor);
     setSize (editorSize().getWidth(), editorSize().getHeight());
     addToDesktop (0, host.parentWindow);
+    keepSizeHintsInHostUnits();
     setVisible (true);
 
     editor->addComponentListener (this);
@@ -70,6 +78,15 @@ int Lv2Ui::idle()
 {
     eventLoop.dispatchPendingMessages();
     sendChangedParameters();
+
+    // A host whose toolkit scales resizes the window to the number of units it gave the UI, in
+    // pixels, whenever it lays out its own window: the window goes back to the editor's size,
+    // which fills the host's area. (JUCE has just taken in the host's change.)
+    if (editor != nullptr && getLocalBounds() != editorSize())
+        keepWindowAtEditorSize();
+    else
+        keepSizeHintsInHostUnits();
+
     return 0;
 }
 
@@ -106,6 +123,33 @@ void Lv2Ui::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int 
         host.touch->touch (host.touch->handle, Lv2Ports::controlPort (parameterIndex), false);
 }
 
+uint32_t Lv2Ui::setOptions (const LV2_Options_Option* newOptions)
+{
+    uint32_t status = LV2_OPTIONS_SUCCESS;
+
+    for (auto* option = newOptions; option != nullptr && option->key != 0; ++option)
+    {
+        if (! options.isScaleFactor (*option))
+        {
+            status |= LV2_OPTIONS_ERR_BAD_KEY;
+        }
+        else if (const auto scale = options.scaleOf (*option))
+        {
+            contentScale = *scale;
+
+            if (editor != nullptr)
+                editor->setScaleFactor (contentScale);
+        }
+        else
+        {
+            // Of another type, or no usable scale: the scale stays.
+            status |= LV2_OPTIONS_ERR_BAD_VALUE;
+        }
+    }
+
+    return status;
+}
+
 juce::Rectangle<int> Lv2Ui::editorSize() const
 {
     // The editor's zoom is its own transform, so its bounds stay 600 x 335 while it covers the
@@ -114,7 +158,16 @@ juce::Rectangle<int> Lv2Ui::editorSize() const
                              : juce::Rectangle<int>();
 }
 
-void Lv2Ui::requestHostSize()
+juce::Rectangle<int> Lv2Ui::inHostUnits (juce::Rectangle<int> pixels) const
+{
+    // The fewest units whose pixels cover the editor, for a host that rounds units x scale to
+    // the nearest pixel (Qt at 150 % makes 503 pixels of 335 units; GTK at 200 % has only even
+    // sizes, and 1005 pixels take 503 units).
+    const auto units = [this] (int length) { return (int) std::ceil (((float) length - 0.5f) / hostUnit); };
+    return { units (pixels.getWidth()), units (pixels.getHeight()) };
+}
+
+void Lv2Ui::keepWindowAtEditorSize()
 {
     if (editor == nullptr)
         return;
@@ -122,8 +175,33 @@ void Lv2Ui::requestHostSize()
     const auto size = editorSize();
     setSize (size.getWidth(), size.getHeight());
 
+    keepSizeHintsInHostUnits();
+}
+
+void Lv2Ui::keepSizeHintsInHostUnits()
+{
+    // JUCE gives the window size hints of its size in pixels, which a host whose toolkit scales
+    // takes for its units (the suil wrappers of jalv read them as the UI's size). Where a unit is
+    // a pixel they are right as they are.
+    if (editor == nullptr || hostUnit == 1.0f || ! isOnDesktop())
+        return;
+
+    const auto units = inHostUnits (editorSize());
+    keepLv2WindowSizeHints (getWindowHandle(), units.getWidth(), units.getHeight());
+}
+
+void Lv2Ui::requestHostSize()
+{
+    if (editor == nullptr)
+        return;
+
+    keepWindowAtEditorSize();
+
     if (host.resize != nullptr && host.resize->ui_resize != nullptr)
-        host.resize->ui_resize (host.resize->handle, size.getWidth(), size.getHeight());
+    {
+        const auto units = inHostUnits (editorSize());
+        host.resize->ui_resize (host.resize->handle, units.getWidth(), units.getHeight());
+    }
 }
 
 void Lv2Ui::paint (juce::Graphics& g)
