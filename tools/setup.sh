@@ -8,7 +8,8 @@
 #     headers and schemas, and for its tests lilv's and sord's command-line tools and lilv's
 #     library (presets loaded as hosts load them); for the tests on a real desktop the jalv host
 #     (with the Qt X11 extras its Qt front end needs to embed an X11 UI), a JACK server, the
-#     openbox, metacity and xfwm4 window managers and a D-Bus session bus for xfwm4's settings; for
+#     openbox, metacity and xfwm4 window managers, a D-Bus session bus for xfwm4's settings and
+#     xsettingsd, which gives the virtual display a desktop's scale as GNOME sets it; for
 #     the Debian package dpkg-shlibdeps and lintian; gdb, with which a test sees which version of
 #     the audio path a loaded bundle runs);
 #   - the Overpass font from the npm registry, at the version pinned in assets/fonts, with the
@@ -26,7 +27,7 @@ packages=(
     nodejs npm
     xvfb xauth zenity libxtst-dev
     lv2-dev lilv-utils sordi liblilv-dev
-    jalv libqt5x11extras5 jackd2 openbox metacity xfwm4 dbus-daemon
+    jalv libqt5x11extras5 jackd2 openbox metacity xfwm4 dbus-daemon xsettingsd
     dpkg-dev lintian
     gdb
 )
