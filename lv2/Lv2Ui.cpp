@@ -44,7 +44,7 @@ Lv2Ui::Lv2Ui (ToviAudioProcessor& p, const Host& h)
         return;
 
     // Made at the editor's zoomed size, so a host that reads the window's size (one without
-    // ui:resize) gets it too.
+    // ui:resize) gets it too (in its own units where it does not drive the UI, see below).
     editor->setScaleFactor (contentScale);
     setOpaque (true);
     addAndMakeVisible (*editor);
@@ -58,9 +58,19 @@ Lv2Ui::Lv2Ui (ToviAudioProcessor& p, const Host& h)
     requestHostSize();
 
     // Where the host does not drive the UI, JUCE's own message thread keeps the window in shape,
-    // about as often as hosts call idle().
+    // about as often as hosts call idle(). Such a host may read the window's size in its own units
+    // when it embeds the window (Qtractor does): until then the window has that size.
     if (! host.callsIdle)
+    {
+        if (hostUnit != 1.0f)
+        {
+            const auto units = inHostUnits (editorSize());
+            setSize (units.getWidth(), units.getHeight());
+            ticksUntilEmbedded = windowUpkeepHz;
+        }
+
         startTimerHz (windowUpkeepHz);
+    }
 }
 
 Lv2Ui::~Lv2Ui()
@@ -91,6 +101,8 @@ void Lv2Ui::portEvent (uint32_t port, uint32_t bufferSize, uint32_t format, cons
 
 int Lv2Ui::idle()
 {
+    hostHasCalledIdle = true;
+
     if (eventLoop.has_value())
     {
         eventLoop->dispatchPendingMessages();
@@ -222,6 +234,15 @@ void Lv2Ui::keepWindowInShape()
 
 void Lv2Ui::timerCallback()
 {
+    // The window keeps its size in the host's units until the host has embedded it: by its first
+    // idle call, or (a host that never calls idle) a second after the UI was made.
+    if (ticksUntilEmbedded > 0 && ! hostHasCalledIdle.load())
+    {
+        --ticksUntilEmbedded;
+        return;
+    }
+
+    ticksUntilEmbedded = 0;
     keepWindowInShape();
 }
 

@@ -11,6 +11,7 @@
 #include <lv2/ui/ui.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -49,7 +50,12 @@ class ToviAudioProcessor;
 // The window's upkeep (its size hints in the host's units, which JUCE overwrites, and its full
 // size after the host shrank it; keepWindowInShape) touches the window, so it runs on JUCE's
 // message thread: during each idle call where the host drives the UI, on a timer of JUCE's own
-// message thread where it does not. The toolkit's scale is asked once, while the UI is made on
+// message thread where it does not. A host that does not drive the UI may read the size of the
+// window itself when it embeds it, as its own units (Qtractor, which scales at 200 % as GNOME
+// sets it or with QT_SCALE_FACTOR, sizes its window so): where a unit is not a pixel, such a
+// window is made at its size in the host's units and brought to the editor's size once the host
+// has embedded it, at the host's first idle call (Qtractor calls idle() all the same), or a second
+// after the UI was made where no idle call comes. The toolkit's scale is asked once, while the UI is made on
 // the host's UI thread; a new ui:scaleFactor through the options interface is taken on the host's
 // UI thread with JUCE's messages handed to it for the call (see Lv2Entry).
 class Lv2Ui : private juce::Component,
@@ -131,6 +137,12 @@ private:
     std::array<float, ParameterIndex::count> hostValues {};
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    // Where the host does not drive the UI: whether it has called idle() (set on its UI thread),
+    // and the timer's ticks left before the window leaves its size in host units regardless
+    // (JUCE's message thread).
+    std::atomic<bool> hostHasCalledIdle { false };
+    int ticksUntilEmbedded = 0;
 
     JUCE_DECLARE_NON_COPYABLE (Lv2Ui)
 };
