@@ -2,6 +2,7 @@
 
 #include "editor/HBAssetManager.h"
 #include "engine/HBGlobalSettings.h"
+#include "platform/DesktopScale.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -137,7 +138,13 @@ int HBWindowZoom::getListHeight() const noexcept
 
 void HBWindowZoom::setHostScale (float newScale)
 {
-    hostScale = newScale > 0.0f ? newScale : 1.0f;
+    hostScale = DesktopScale::isUsable (newScale) ? newScale : 1.0f;
+    applyScale();
+}
+
+void HBWindowZoom::setDesktopScale (float newScale)
+{
+    desktopScale = DesktopScale::isUsable (newScale) ? newScale : 1.0f;
     applyScale();
 }
 

@@ -14,12 +14,17 @@ class HBGlobalSettings;
 // size.
 //
 // The zoom is the editor's own scale: the editor keeps its 600 x 335 layout and is drawn through a
-// transform of (host content scale x zoom factor), so the host sees, and sizes its window to, the
-// zoomed size. The host's content scale (what a host asks for on a high-density display) and the
-// zoom multiply and are applied once, in one place. JUCE's global desktop scale factor is not
-// used: on Linux a plug-in window opened while it is not 1 comes up at the wrong size in the host.
+// transform of (base scale x zoom factor), so the host sees, and sizes its window to, the zoomed
+// size. The base scale is this desktop's 100 %: the host's content scale (what a host asks for on
+// a high-density display) where the host gives one, else the desktop scale the editor was given.
+// The base scale and the zoom multiply and are applied once, in one place; a zoom of 150 % is
+// half as large again as the desktop's 100 %, whatever that is in pixels. JUCE's global desktop
+// scale factor is not used: on Linux a plug-in window opened while it is not 1 comes up at the
+// wrong size in the host.
 //
 // What the editor does for it (besides owning it as its first member):
+//   - gives it the desktop's scale (setDesktopScale) where nothing else scales the editor's
+//     window, before init;
 //   - calls init (this, settings, assets) near the end of its constructor;
 //   - lays out `button` at (14, 66, 18, 18) and `list` at (14, 86, 80, getListHeight());
 //   - hands the host's content scale over instead of applying it itself:
@@ -45,12 +50,22 @@ public:
     // The list's index for a factor: the entry of the same percentage, else "100%".
     static int indexForFactor (float zoomFactor) noexcept;
 
-    // The content scale the host asked for; the editor is drawn at this times the zoom factor.
+    // The content scale the host asked for. 1 stands for none: it is what JUCE's plug-in wrapper
+    // hands over for a host that sends no scale, and there the desktop scale counts instead.
     void setHostScale (float newScale);
     float getHostScale() const noexcept  { return hostScale; }
 
-    // The scale the editor is drawn at: host content scale x zoom factor.
-    float getScale() const noexcept  { return hostScale * factor; }
+    // The scale of this desktop's 100 % for an editor whose host gives no content scale: what the
+    // host's own windows are drawn at (DesktopScale), or 1 where the window system scales the
+    // editor's window itself (the standalone app's, which JUCE draws at the display's scale).
+    void setDesktopScale (float newScale);
+    float getDesktopScale() const noexcept  { return desktopScale; }
+
+    // This desktop's 100 %: the host's content scale where it gives one, else the desktop scale.
+    float getBaseScale() const noexcept  { return hostScale != 1.0f ? hostScale : desktopScale; }
+
+    // The scale the editor is drawn at: base scale x zoom factor.
+    float getScale() const noexcept  { return getBaseScale() * factor; }
 
     // The zoom list's height: all items, no scrolling.
     int getListHeight() const noexcept;
@@ -89,5 +104,6 @@ private:
     void timerCallback() override;
 
     float hostScale = 1.0f;
+    float desktopScale = 1.0f;
     std::filesystem::file_time_type lastSeenSettingsTime;
 };

@@ -3,6 +3,7 @@
 #include "editor/ValueTexts.h"
 #include "engine/ToviAudioProcessor.h"
 #include "platform/DefaultTypeface.h"
+#include "platform/DesktopScale.h"
 #include "platform/WallClock.h"
 
 #include <cmath>
@@ -83,6 +84,7 @@ ToviAudioProcessorEditor::ToviAudioProcessorEditor (ToviAudioProcessor& p)
     presetController.showCurrentInView();
     content.addAndMakeVisible (presetController.view.presetBar);
 
+    zoom.setDesktopScale (desktopScaleFor (p));
     zoom.init (this, &processor->globalSettings, &assets);
     zoom.button.setTitle ("Zoom");
 
@@ -293,6 +295,15 @@ void ToviAudioProcessorEditor::paintBackground (juce::Graphics& g, float width, 
 void ToviAudioProcessorEditor::setScaleFactor (float newScale)
 {
     zoom.setHostScale (newScale);
+}
+
+float ToviAudioProcessorEditor::desktopScaleFor (const juce::AudioProcessor& p)
+{
+    // JUCE's VST3 wrapper scales the editor only by what the host sends
+    // (IPlugViewContentScaleSupport), and on Linux many hosts send nothing: the editor then takes
+    // the scale of the host's own windows. JUCE draws the standalone app's window at the
+    // display's scale itself, and the LV2 UI hands the editor its whole scale (Lv2Ui).
+    return p.wrapperType == juce::AudioProcessor::wrapperType_VST3 ? DesktopScale::ofHostProcess() : 1.0f;
 }
 
 //==============================================================================

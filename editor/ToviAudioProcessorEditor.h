@@ -70,6 +70,10 @@ public:
     // The host's content scale goes to the window zoom, which applies it times the zoom.
     void setScaleFactor (float newScale) override;
 
+    // The scale of this desktop's 100 % for the editor of `p` when its host sends no content
+    // scale: for the VST3 the scale the host process draws its windows at (DesktopScale), else 1.
+    static float desktopScaleFor (const juce::AudioProcessor& p);
+
     // PresetManagerController::PresetDataProvider
     std::unique_ptr<juce::MemoryBlock> getPresetData() override;
     void setPresetData (const void* data, int size) override;

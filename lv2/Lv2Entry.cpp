@@ -6,6 +6,8 @@
 #include "lv2/Lv2XErrorTrap.h"
 
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
 
 #include <cstring>
 
@@ -55,6 +57,19 @@ namespace
         }
     };
 
+    // A host changes the UI's scale (ui:scaleFactor) through it. The UI has no option to tell.
+    // A new scale resizes the editor, so the host's UI thread is JUCE's message thread for the
+    // call also where the host does not drive the UI (JUCE's own message thread waits meanwhile).
+    const LV2_Options_Interface uiOptionsInterface {
+        [] (LV2_Handle, LV2_Options_Option*) -> uint32_t { return LV2_OPTIONS_ERR_BAD_KEY; },
+        [] (LV2_Handle handle, const LV2_Options_Option* options) -> uint32_t
+        {
+            const Lv2XErrorTrap trap;
+            const Lv2UiEventLoop loop;
+            return ui (handle)->setOptions (options);
+        }
+    };
+
     // The UI needs the plug-in instance itself (its editor works on the processor) and a parent
     // window to live in; without either it does not start. Everything else a host offers is
     // optional: ui:idleInterface says that the host will call idle() (see Lv2Ui for a host that
@@ -73,6 +88,8 @@ namespace
         const Lv2Ui::Host host { write, controller, parent,
                                  static_cast<const LV2UI_Resize*> (featureData (features, LV2_UI__resize)),
                                  static_cast<const LV2UI_Touch*> (featureData (features, LV2_UI__touch)),
+                                 static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map)),
+                                 static_cast<const LV2_Options_Option*> (featureData (features, LV2_OPTIONS__options)),
                                  hasFeature (features, LV2_UI__idleInterface) };
 
         const Lv2XErrorTrap trap;
@@ -109,7 +126,12 @@ namespace
             ui (handle)->portEvent (port, bufferSize, format, buffer);
         },
         [] (const char* uri) -> const void*
-        { return std::strcmp (uri, LV2_UI__idleInterface) == 0 ? &idleInterface : nullptr; }
+        {
+            if (std::strcmp (uri, LV2_UI__idleInterface) == 0)
+                return &idleInterface;
+
+            return std::strcmp (uri, LV2_OPTIONS__interface) == 0 ? &uiOptionsInterface : nullptr;
+        }
     };
 }
 

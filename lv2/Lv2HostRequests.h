@@ -5,7 +5,7 @@
 #include <vector>
 
 // What the LV2 UI asks of its host (an edit's start and end on a control port, a new window
-// size), kept in order until the host's UI thread comes by to make the calls: LV2 lets a UI call
+// size in the host's units), kept in order until the host's UI thread comes by to make the calls: LV2 lets a UI call
 // its host only from that thread, and the editor runs on JUCE's own message thread where the host
 // does not drive it.
 //
@@ -20,7 +20,7 @@ public:
 
         Kind kind;
         uint32_t port = 0;          // beginEdit, endEdit
-        int width = 0, height = 0;  // resize
+        int width = 0, height = 0;  // resize, in the host's units (Lv2Ui::inHostUnits)
     };
 
     void add (const Request& request)

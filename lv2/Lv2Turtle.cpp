@@ -10,6 +10,7 @@ namespace Lv2Turtle
             "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
             "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
             "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+            "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
             "@prefix pg:    <http://lv2plug.in/ns/ext/port-groups#> .\n"
             "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
             "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
@@ -139,8 +140,9 @@ namespace Lv2Turtle
              + uri (Lv2Ports::uiUri) + "\n"
                "    a ui:X11UI ;\n"
                "    lv2:requiredFeature ui:parent , <http://lv2plug.in/ns/ext/instance-access> ;\n"
-               "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch , ui:noUserResize ;\n"
-               "    lv2:extensionData ui:idleInterface .\n";
+               "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch , ui:noUserResize , urid:map , opts:options ;\n"
+               "    opts:supportedOption ui:scaleFactor ;\n"
+               "    lv2:extensionData ui:idleInterface , opts:interface .\n";
     }
 
     juce::String presets (const std::vector<Lv2Presets::Preset>& presets)

@@ -1,6 +1,10 @@
 #include "lv2/Lv2Ui.h"
 
 #include "engine/ToviAudioProcessor.h"
+#include "lv2/Lv2WindowSizeHints.h"
+#include "platform/DesktopScale.h"
+
+#include <cmath>
 
 namespace
 {
@@ -10,10 +14,16 @@ namespace
             return ranged->convertFrom0to1 (ranged->getValue());
         return parameter->getValue();
     }
+
+    // How often JUCE's own message thread looks after the window where the host does not drive
+    // the UI (see Lv2Ui::keepWindowInShape).
+    constexpr int windowUpkeepHz = 30;
 }
 
 Lv2Ui::Lv2Ui (ToviAudioProcessor& p, const Host& h)
-    : processor (p), host (h)
+    : processor (p), host (h), options (h.map),
+      hostUnit (DesktopScale::ofHostToolkit().value_or (1.0f)),
+      contentScale (options.scaleFactor (h.options).value_or (DesktopScale::ofHostProcess()))
 {
     if (host.callsIdle)
         eventLoop.emplace();
@@ -34,20 +44,38 @@ Lv2Ui::Lv2Ui (ToviAudioProcessor& p, const Host& h)
         return;
 
     // Made at the editor's zoomed size, so a host that reads the window's size (one without
-    // ui:resize) gets it too.
+    // ui:resize) gets it too (in its own units where it does not drive the UI, see below).
+    editor->setScaleFactor (contentScale);
     setOpaque (true);
     addAndMakeVisible (*editor);
     setSize (editorSize().getWidth(), editorSize().getHeight());
     addToDesktop (0, host.parentWindow);
+    keepSizeHintsInHostUnits();
     setVisible (true);
 
     editor->addComponentListener (this);
     processor.addListener (this);
     requestHostSize();
+
+    // Where the host does not drive the UI, JUCE's own message thread keeps the window in shape,
+    // about as often as hosts call idle(). Such a host may read the window's size in its own units
+    // when it embeds the window (Qtractor does): until then the window has that size.
+    if (! host.callsIdle)
+    {
+        if (hostUnit != 1.0f)
+        {
+            const auto units = inHostUnits (editorSize());
+            setSize (units.getWidth(), units.getHeight());
+            ticksUntilEmbedded = windowUpkeepHz;
+        }
+
+        startTimerHz (windowUpkeepHz);
+    }
 }
 
 Lv2Ui::~Lv2Ui()
 {
+    stopTimer();
     processor.removeListener (this);
 
     if (editor != nullptr)
@@ -73,8 +101,16 @@ void Lv2Ui::portEvent (uint32_t port, uint32_t bufferSize, uint32_t format, cons
 
 int Lv2Ui::idle()
 {
+    hostHasCalledIdle = true;
+
     if (eventLoop.has_value())
+    {
         eventLoop->dispatchPendingMessages();
+
+        // This thread is JUCE's message thread: the window's upkeep is done here, after JUCE has
+        // taken in what the host did to the window.
+        keepWindowInShape();
+    }
 
     callHost();
     return 0;
@@ -140,6 +176,33 @@ void Lv2Ui::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int 
         requests.add ({ Lv2HostRequests::Request::Kind::endEdit, Lv2Ports::controlPort (parameterIndex) });
 }
 
+uint32_t Lv2Ui::setOptions (const LV2_Options_Option* newOptions)
+{
+    uint32_t status = LV2_OPTIONS_SUCCESS;
+
+    for (auto* option = newOptions; option != nullptr && option->key != 0; ++option)
+    {
+        if (! options.isScaleFactor (*option))
+        {
+            status |= LV2_OPTIONS_ERR_BAD_KEY;
+        }
+        else if (const auto scale = options.scaleOf (*option))
+        {
+            contentScale = *scale;
+
+            if (editor != nullptr)
+                editor->setScaleFactor (contentScale);
+        }
+        else
+        {
+            // Of another type, or no usable scale: the scale stays.
+            status |= LV2_OPTIONS_ERR_BAD_VALUE;
+        }
+    }
+
+    return status;
+}
+
 juce::Rectangle<int> Lv2Ui::editorSize() const
 {
     // The editor's zoom is its own transform, so its bounds stay 600 x 335 while it covers the
@@ -148,14 +211,74 @@ juce::Rectangle<int> Lv2Ui::editorSize() const
                              : juce::Rectangle<int>();
 }
 
-void Lv2Ui::requestHostSize()
+juce::Rectangle<int> Lv2Ui::inHostUnits (juce::Rectangle<int> pixels) const
+{
+    // The fewest units whose pixels cover the editor, for a host that rounds units x scale to
+    // the nearest pixel (Qt at 150 % makes 503 pixels of 335 units; GTK at 200 % has only even
+    // sizes, and 1005 pixels take 503 units).
+    const auto units = [this] (int length) { return (int) std::ceil (((float) length - 0.5f) / hostUnit); };
+    return { units (pixels.getWidth()), units (pixels.getHeight()) };
+}
+
+void Lv2Ui::keepWindowInShape()
+{
+    // A host whose toolkit scales resizes the window to the number of units it gave the UI, in
+    // pixels, whenever it lays out its own window: the window goes back to the editor's size,
+    // which fills the host's area. Otherwise the size hints are checked, since JUCE writes its
+    // own from time to time.
+    if (editor != nullptr && getLocalBounds() != editorSize())
+        keepWindowAtEditorSize();
+    else
+        keepSizeHintsInHostUnits();
+}
+
+void Lv2Ui::timerCallback()
+{
+    // The window keeps its size in the host's units until the host has embedded it: by its first
+    // idle call, or (a host that never calls idle) a second after the UI was made.
+    if (ticksUntilEmbedded > 0 && ! hostHasCalledIdle.load())
+    {
+        --ticksUntilEmbedded;
+        return;
+    }
+
+    ticksUntilEmbedded = 0;
+    keepWindowInShape();
+}
+
+void Lv2Ui::keepWindowAtEditorSize()
 {
     if (editor == nullptr)
         return;
 
     const auto size = editorSize();
     setSize (size.getWidth(), size.getHeight());
-    requests.add ({ Lv2HostRequests::Request::Kind::resize, 0, size.getWidth(), size.getHeight() });
+
+    keepSizeHintsInHostUnits();
+}
+
+void Lv2Ui::keepSizeHintsInHostUnits()
+{
+    // JUCE gives the window size hints of its size in pixels, which a host whose toolkit scales
+    // takes for its units (the suil wrappers of jalv read them as the UI's size). Where a unit is
+    // a pixel they are right as they are.
+    if (editor == nullptr || hostUnit == 1.0f || ! isOnDesktop())
+        return;
+
+    const auto units = inHostUnits (editorSize());
+    keepLv2WindowSizeHints (getWindowHandle(), units.getWidth(), units.getHeight());
+}
+
+void Lv2Ui::requestHostSize()
+{
+    if (editor == nullptr)
+        return;
+
+    keepWindowAtEditorSize();
+
+    // Asked in the host's units, from the host's UI thread (callHost).
+    const auto units = inHostUnits (editorSize());
+    requests.add ({ Lv2HostRequests::Request::Kind::resize, 0, units.getWidth(), units.getHeight() });
 }
 
 void Lv2Ui::paint (juce::Graphics& g)

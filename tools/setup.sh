@@ -9,7 +9,8 @@
 #     library (presets loaded as hosts load them); for the tests on a real desktop the jalv host
 #     (with the Qt X11 extras its Qt front end needs to embed an X11 UI) and Qtractor (with ALSA's
 #     headers, for the test-only stand-in of the ALSA sequencer it needs), a JACK server, the
-#     openbox, metacity and xfwm4 window managers and a D-Bus session bus for xfwm4's settings; for
+#     openbox, metacity and xfwm4 window managers, a D-Bus session bus for xfwm4's settings and
+#     xsettingsd, which gives the virtual display a desktop's scale as GNOME sets it; for
 #     the Debian package dpkg-shlibdeps and lintian; gdb, with which a test sees which version of
 #     the audio path a loaded bundle runs);
 #   - the Overpass font from the npm registry, at the version pinned in assets/fonts, with the
@@ -27,7 +28,7 @@ packages=(
     nodejs npm
     xvfb xauth zenity libxtst-dev
     lv2-dev lilv-utils sordi liblilv-dev
-    jalv libqt5x11extras5 qtractor libasound2-dev jackd2 openbox metacity xfwm4 dbus-daemon
+    jalv libqt5x11extras5 qtractor libasound2-dev jackd2 openbox metacity xfwm4 dbus-daemon xsettingsd
     dpkg-dev lintian
     gdb
 )

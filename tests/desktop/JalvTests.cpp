@@ -3,116 +3,16 @@
 // test's own: the window at the stored zoom, typing a preset name into the save panel, and
 // opening and closing the host many times without an X error.
 
-#include "BuildPaths.h"
 #include "tests/desktop/DesktopEditor.h"
+#include "tests/desktop/JalvHost.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace DesktopEditor;
 
 namespace
 {
-    // One jalv process with the built bundle, on the test's display and JACK server. Its data
-    // folders are the test's private ones; everything else it writes goes below `folder`, whose
-    // name also names its JACK client where the front end takes a name.
-    class Jalv
-    {
-    public:
-        Jalv (const std::string& frontEnd, const RealDesktop::JackServer& jack, const juce::File& folder)
-        {
-            const auto runtime = folder.getChildFile ("runtime");
-            runtime.createDirectory();
-            ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
-
-            const auto machineData = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {});
-            const std::map<std::string, std::string> environment {
-                { "LV2_PATH", juce::File (BuildPaths::lv2Bundle).getParentDirectory().getFullPathName().toStdString() },
-                { "JACK_DEFAULT_SERVER", jack.name() },
-                { "JACK_NO_START_SERVER", "1" },
-                { "HOME", folder.getFullPathName().toStdString() },
-                { "XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toStdString() },
-                { "XDG_CACHE_HOME", folder.getChildFile ("cache").getFullPathName().toStdString() },
-                { "XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString() },
-                // The product's machine-wide folder first; the toolkit's themes and schemas after it.
-                { "XDG_DATA_DIRS", (machineData + ":/usr/local/share:/usr/share").toStdString() },
-            };
-
-            // jalv.gtk3 names its JACK client as told; jalv.qt5 (1.6) takes no options and names
-            // it after the plug-in (JalvDesktop::SetUp).
-            std::vector<std::string> command { frontEnd };
-
-            if (frontEnd == "jalv.gtk3")
-                command.push_back ("--jack-name=" + jack.clientName (folder.getFileName().toStdString()));
-
-            command.push_back ("https://hollbrink.audio/plugins/tovi");
-            process = std::make_unique<SpawnedProcess> (command, environment, folder.getChildFile ("jalv.log"));
-        }
-
-        // Waits until the host shows its window with the plug-in's window inside, at least
-        // `minimumSize` big; false when that does not happen.
-        bool waitForWindows (const RealDesktop::Screen& screen, juce::Point<int> minimumSize)
-        {
-            return waitUntil ([&]
-            {
-                if (process->waitForExit (0).has_value())
-                    return true;
-
-                hostWindow = screen.findWindow (process->processId(), "Tovi");
-                pluginWindow = hostWindow != 0 ? screen.innermostWindow (hostWindow) : 0;
-                const auto area = screen.areaOf (pluginWindow);
-                return pluginWindow != hostWindow && area.getWidth() >= minimumSize.x && area.getHeight() >= minimumSize.y;
-            }, 60000) && ! process->waitForExit (0).has_value();
-        }
-
-        // Closes the host's window as its close button does: through the window manager when
-        // there is one, else by the window's own protocol.
-        void close (const RealDesktop::Screen& screen)
-        {
-            auto* display = screen.display();
-            XEvent event {};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = hostWindow;
-            event.xclient.format = 32;
-
-            if (XGetSelectionOwner (display, XInternAtom (display, "WM_S0", False)) != None)
-            {
-                event.xclient.message_type = XInternAtom (display, "_NET_CLOSE_WINDOW", False);
-                event.xclient.data.l[0] = CurrentTime;
-                event.xclient.data.l[1] = 2;
-                XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-            }
-            else
-            {
-                event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-                event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
-                event.xclient.data.l[1] = CurrentTime;
-                XSendEvent (display, hostWindow, False, NoEventMask, &event);
-            }
-
-            XSync (display, False);
-        }
-
-        // Closes the window and checks that the host ended cleanly: exit code 0 and no X error.
-        void closeAndExpectACleanEnd (const RealDesktop::Screen& screen)
-        {
-            close (screen);
-            const auto exitCode = process->waitForExit (60000);
-            const auto output = process->output();
-            EXPECT_EQ (exitCode, 0) << output;
-            EXPECT_FALSE (output.containsIgnoreCase ("X Window System error") || output.contains ("BadWindow")
-                          || output.contains ("X Error"))
-                << "(the plug-in's window was 0x" << juce::String::toHexString ((juce::int64) pluginWindow)
-                << ", the host's 0x" << juce::String::toHexString ((juce::int64) hostWindow) << ")\n" << output;
-        }
-
-        std::unique_ptr<SpawnedProcess> process;
-        ::Window hostWindow = 0, pluginWindow = 0;
-    };
-
     struct JalvDesktop : ::testing::TestWithParam<std::tuple<std::string, std::string>>
     {
         std::string frontEnd() const { return std::get<0> (GetParam()); }
@@ -120,16 +20,9 @@ namespace
 
         void SetUp() override
         {
-            // jalv.qt5's JACK clients are "Tovi", "Tovi-01" and so on in every test, and two
-            // clients of one name opening at the same moment on different servers break each
-            // other's opening (RealDesktop::JackServer::clientName). Tests with it take turns,
-            // also with those of another build or checkout of this user's.
-            if (frontEnd() == "jalv.qt5")
-            {
-                ASSERT_TRUE (pluginNamedClients.enter (600000))
-                    << "another test kept jalv.qt5's JACK client names for 10 minutes (lock /var/tmp/"
-                    << pluginNamedClientsLock() << ")";
-            }
+            ASSERT_TRUE (clientNamesTurn.take (frontEnd()))
+                << "another test kept jalv.qt5's JACK client names for 10 minutes (lock /var/tmp/"
+                << JalvClientNamesTurn::lockName() << ")";
 
             HostedEditor::installProductData();
             HostedEditor::storeZoom ("100");
@@ -147,9 +40,7 @@ namespace
             return HostedEditor::outputFile (juce::String (frontEnd()) + "-" + windowManagerName() + "-" + what + ".png");
         }
 
-        static juce::String pluginNamedClientsLock() { return "tovi-tests-jack-clients-Tovi-" + juce::String ((int) ::getuid()); }
-
-        juce::InterProcessLock pluginNamedClients { pluginNamedClientsLock() };
+        JalvClientNamesTurn clientNamesTurn;
         const TempFolder folder;
         RealDesktop::Screen screen;
         std::unique_ptr<RealDesktop::WindowManager> windowManager;

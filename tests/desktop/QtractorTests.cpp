@@ -4,10 +4,13 @@
 // Qtractor does not start its engine without an ALSA sequencer: a stand-in for the sequencer
 // (tests/support/FakeAlsaSequencer.c) is preloaded into it. A session with Tovi on an audio track:
 // a double-click on the plug-in in the track list opens the editor, which shows what the editor of
-// a new instance shows; closed and opened again it does so again; Qtractor then ends cleanly.
+// a new instance shows; closed and opened again it does so again; Qtractor then ends cleanly. On
+// GNOME at 200 % (its X settings served by xsettingsd) Qtractor and the editor are drawn at twice
+// their size, and Qtractor's editor window fits the editor.
 
 #include "BuildPaths.h"
 #include "tests/desktop/DesktopEditor.h"
+#include "tests/desktop/XSettingsServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -160,10 +163,11 @@ namespace
 
         // Where the plug-in's entry of the track's plug-in list is: right of its green lamp (an
         // active plug-in), the lowest green on the left of the main window (the bus icon above it
-        // is green too).
+        // is green too). Only what the screen shows of the window is looked at (at 200 % the
+        // window is larger than the screen).
         std::optional<juce::Point<int>> pluginInTrackList (const RealDesktop::Screen& screen) const
         {
-            const auto area = screen.areaOf (mainWindow);
+            const auto area = screen.areaOf (mainWindow).getIntersection (screen.areaOf (DefaultRootWindow (screen.display())));
             const auto trackList = screen.grab (area.withWidth (juce::jmin (area.getWidth(), 450)));
             if (! trackList.isValid())
                 return std::nullopt;
@@ -248,6 +252,46 @@ TEST_F (QtractorDesktop, TheEditorOpensFromTheTrackListPaintedAndOpensAgainAfter
     }
 
     // Qtractor ends as a person ends it, with its window's close button: cleanly, with no X error.
+    closeWindow (screen.display(), qtractor.mainWindow);
+    const auto exitCode = qtractor.process->waitForExit (60000);
+    const auto output = qtractor.process->output();
+    EXPECT_EQ (exitCode, 0) << output;
+    EXPECT_FALSE (output.containsIgnoreCase ("X Window System error") || output.contains ("BadWindow") || output.contains ("X Error")) << output;
+}
+
+TEST_F (QtractorDesktop, OnGnomeAt200TheEditorIsDrawnAtTheDesktopsScaleAndFillsItsWindow)
+{
+    // Qtractor draws at the desktop's scale, and the editor with it (Qt's device pixel ratio).
+    // Qtractor sizes its editor window from the plug-in's window when it embeds it, taking the
+    // window's size for its own units: the window has its size in those units then, and the
+    // editor's size in pixels afterwards, which Qtractor's window holds exactly.
+    const RealDesktop::XSettingsServer settings (2, 2 * 96 * 1024, folder / "xsettings");
+    ASSERT_TRUE (settings.isServing()) << settings.log();
+
+    Qtractor qtractor (*jack, folder / "qtractor");
+    const auto wholeScreen = screen.areaOf (DefaultRootWindow (screen.display()));
+    const auto sessionShown = qtractor.waitForSession (screen);
+    RealDesktop::writePng (screen.grab (wholeScreen), HostedEditor::outputFile ("qtractor-gnome-200-session.png"));
+    ASSERT_TRUE (sessionShown) << "main window 0x" << juce::String::toHexString ((juce::int64) qtractor.mainWindow) << "\n"
+                               << qtractor.process->output();
+    ASSERT_TRUE (qtractor.openEditor (screen)) << "no editor window with the plug-in's window inside\n" << qtractor.process->output();
+
+    const juce::Rectangle<int> expected (1200, 670);
+    waitUntil ([&]
+    {
+        qtractor.pluginWindow = screen.innermostWindow (qtractor.editorWindow);
+        return screen.areaOf (qtractor.pluginWindow).withZeroOrigin() == expected
+            && screen.areaOf (qtractor.editorWindow).withZeroOrigin() == expected;
+    }, 10000);
+
+    const auto editorArea = screen.areaOf (qtractor.pluginWindow);
+    const auto painted = waitUntil ([&] { return showsItsArtwork (screen, editorArea, 2.0f); }, 30000);
+    RealDesktop::writePng (screen.grab (wholeScreen), HostedEditor::outputFile ("qtractor-gnome-200-editor.png"));
+    EXPECT_EQ (expected, editorArea.withZeroOrigin());
+    EXPECT_EQ (editorArea, screen.areaOf (qtractor.editorWindow)) << "Qtractor's window does not fit the editor";
+    ASSERT_TRUE (painted) << "the editor's window at " << editorArea.toString() << " never showed the editor at 200 %";
+    HostedEditor::expectEditorOfANewInstance (screen.grab (editorArea), 2.0f);
+
     closeWindow (screen.display(), qtractor.mainWindow);
     const auto exitCode = qtractor.process->waitForExit (60000);
     const auto output = qtractor.process->output();

@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace RealDesktop
@@ -58,17 +60,28 @@ namespace RealDesktop
             return value;
         }
 
+        // The window's title (WM_NAME) in whatever encoding it is written: Latin-1 as most
+        // programs write it, UTF-8 as JUCE does.
         juce::String nameOf (Display* display, ::Window window)
         {
-            char* name = nullptr;
+            XTextProperty property {};
             juce::String result;
 
-            if (XFetchName (display, window, &name) != 0 && name != nullptr)
+            if (XGetWMName (display, window, &property) == 0 || property.value == nullptr)
+                return result;
+
+            char** list = nullptr;
+            int count = 0;
+
+            if (Xutf8TextPropertyToTextList (display, &property, &list, &count) >= Success && list != nullptr)
             {
-                result = juce::String::fromUTF8 (name);
-                XFree (name);
+                if (count > 0)
+                    result = juce::String::fromUTF8 (list[0]);
+
+                XFreeStringList (list);
             }
 
+            XFree (property.value);
             return result;
         }
 
@@ -135,6 +148,14 @@ namespace RealDesktop
     JackServer::JackServer (const juce::File& folder)
         : serverName ("tovi-" + std::to_string (getpid()) + "-" + juce::String::toHexString (juce::Random().nextInt()).toStdString())
     {
+        // Two JACK servers started at the same moment (tests running side by side) can break each
+        // other's start: the second server's first client was refused ("Cannot notify add
+        // client") or found no server socket. The servers of this machine start one at a time:
+        // each start holds a lock file until its server takes clients.
+        const int startLock = ::open ("/tmp/tovi-jack-start.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (startLock >= 0)
+            ::flock (startLock, LOCK_EX);
+
         folder.createDirectory();
         auto environment = privateHome (folder);
         environment["JACK_NO_AUDIO_RESERVATION"] = "1";
@@ -147,6 +168,9 @@ namespace RealDesktop
         SpawnedProcess wait ({ "jack_wait", "-w", "-s", serverName, "-n", clientName ("wait"), "-t", "60" },
                              environment, folder.getChildFile ("jack_wait.log"));
         ready = wait.waitForExit (70000) == 0 && ! process->waitForExit (0).has_value();
+
+        if (startLock >= 0)
+            ::close (startLock);
     }
 
     Screen::Screen() : connection (XOpenDisplay (nullptr)) {}

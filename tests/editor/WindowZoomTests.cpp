@@ -1,7 +1,8 @@
 // The window zoom in an editor inside a window of this process (as the standalone app shows it,
 // and as the plug-in wrapper holds it): the stored "Zoom" setting and what a new editor makes of
-// it, choosing a size with the mouse through JUCE's dispatch, the host's content scale times the
-// zoom, and other open editors following a choice.
+// it, choosing a size with the mouse through JUCE's dispatch, the host's content scale (or, from
+// a host that sends none, the desktop's scale) times the zoom, and other open editors following a
+// choice.
 
 #include "editor/HBAssetManager.h"
 #include "editor/HBWindowZoom.h"
@@ -285,6 +286,36 @@ TEST_F (WindowZoom, HostContentScaleAndZoomMultiplyOnce)
     editor.setScaleFactor (1.0f);
     EXPECT_FLOAT_EQ (1.5f, editor.drawnScale());
     EXPECT_EQ (1.0f, editor.zoom.getHostScale());
+}
+
+TEST_F (WindowZoom, TheDesktopScaleIsTheHundredPercentOfAnEditorWhoseHostSendsNoScale)
+{
+    // A plug-in on a desktop at 200 % whose host sends no content scale (JUCE's wrapper hands the
+    // editor 1 then): the zoom counts from the desktop's 100 %, and 150 % is three times the
+    // design size.
+    store ("150");
+    ZoomedEditor editor (processor, settings());
+    editor.zoom.setDesktopScale (2.0f);
+    editor.setScaleFactor (1.0f);
+    HostWindow window (editor);
+
+    EXPECT_FLOAT_EQ (3.0f, editor.drawnScale());
+    EXPECT_EQ (juce::Rectangle<int> (0, 0, 1800, 1005), window.getBounds().withPosition (0, 0));
+
+    // A host that sends a scale of its own is taken at its word; sending 1 again hands back to
+    // the desktop's.
+    editor.setScaleFactor (1.5f);
+    EXPECT_FLOAT_EQ (2.25f, editor.drawnScale());
+    editor.setScaleFactor (1.0f);
+    EXPECT_FLOAT_EQ (3.0f, editor.drawnScale());
+
+    // A choice in the list keeps counting from the desktop's 100 %.
+    const DesktopWindow desktop (window);
+    MouseDriver mouse (window);
+    choose (mouse, window, editor, 0);
+    EXPECT_EQ (juce::String ("75"), storedZoom());
+    EXPECT_FLOAT_EQ (1.5f, editor.drawnScale());
+    EXPECT_EQ (900, window.getWidth());
 }
 
 TEST_F (WindowZoom, ChoosingWithAHostScaleKeepsTheHostScale)

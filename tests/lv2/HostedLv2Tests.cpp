@@ -13,16 +13,22 @@
 #include <gtest/gtest.h>
 
 #include <lv2/core/lv2.h>
+#include <lv2/atom/atom.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <X11/Xlib.h>
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace juce
@@ -264,20 +270,39 @@ namespace
         bool isReady() const noexcept  { return instance != nullptr && ui != nullptr; }
 
         // A UI in the test's window; with `requests`, the host offers ui:resize and collects the
-        // sizes the UI asks for there (for as long as the host lives).
-        LV2UI_Handle openUi (LV2UI_Widget& widget, std::vector<juce::Rectangle<int>>* requests = nullptr)
+        // sizes the UI asks for there (for as long as the host lives). With `options` the host
+        // offers its URID map (map()) and those options (a list ended by an option with key 0).
+        LV2UI_Handle openUi (LV2UI_Widget& widget, std::vector<juce::Rectangle<int>>* requests = nullptr,
+                             const LV2_Options_Option* options = nullptr)
         {
             resize.handle = requests;
             const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, instance };
             const LV2_Feature parentWindow { LV2_UI__parent, parent.getWindowHandle() };
             const LV2_Feature idle { LV2_UI__idleInterface, nullptr };
             const LV2_Feature resizeFeature { LV2_UI__resize, &resize };
-            const LV2_Feature* withResize[] = { &instanceAccess, &parentWindow, &idle, &resizeFeature, nullptr };
-            const LV2_Feature* withoutResize[] = { &instanceAccess, &parentWindow, &idle, nullptr };
+            const LV2_Feature mapFeature { LV2_URID__map, &uridMap };
+            const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
+            std::vector<const LV2_Feature*> features { &instanceAccess, &parentWindow, &idle };
+
+            if (requests != nullptr)
+                features.push_back (&resizeFeature);
+
+            if (options != nullptr)
+                features.insert (features.end(), { &mapFeature, &optionsFeature });
+
+            features.push_back (nullptr);
             const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
 
-            return ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &widget,
-                                    requests != nullptr ? withResize : withoutResize);
+            return ui->instantiate (ui, plugin->URI, bundlePath.toRawUTF8(), write, nullptr, &widget, features.data());
+        }
+
+        // The host's URID for a URI.
+        LV2_URID map (const char* uri)  { return uridMap.map (uridMap.handle, uri); }
+
+        // The UI's options interface (null when it has none).
+        const LV2_Options_Interface* optionsInterface() const
+        {
+            return static_cast<const LV2_Options_Interface*> (ui->extension_data (LV2_OPTIONS__interface));
         }
 
         void closeUi (LV2UI_Handle handle)  { ui->cleanup (handle); }
@@ -312,6 +337,18 @@ namespace
         }
 
     private:
+        // URIDs are the URIs' places in this list, from 1.
+        std::vector<std::string> uris;
+        LV2_URID_Map uridMap { &uris, [] (LV2_URID_Map_Handle handle, const char* uri) -> LV2_URID
+                               {
+                                   auto& known = *static_cast<std::vector<std::string>*> (handle);
+                                   const auto found = std::find (known.begin(), known.end(), uri);
+                                   if (found != known.end())
+                                       return (LV2_URID) (found - known.begin()) + 1;
+                                   known.push_back (uri);
+                                   return (LV2_URID) known.size();
+                               } };
+
         const juce::String bundlePath = juce::File (BuildPaths::lv2Bundle).getFullPathName() + "/";
         void* library = nullptr;
         const LV2_Descriptor* plugin = nullptr;
@@ -680,4 +717,129 @@ TEST (HostedLv2, UiTellsTheZoomedSizeWithAndWithoutTheHostsResizeFeature)
     }
 
     UserSettings::storeZoom ("100");
+}
+
+//==============================================================================
+// The host's scale (ui:scaleFactor, passed by hosts that draw at a scale): the UI is drawn at it
+// times the zoom, and asks the host for that size.
+
+TEST (HostedLv2, UiDrawsAtTheScaleFactorTheHostPassesWhenItIsMade)
+{
+    UserSettings::storeZoom ("150");
+
+    // A value that is no scale (of another type, 0, not a number) leaves the UI at the scale of
+    // the test's display, 1.
+    const struct { const char* name; float value; bool asFloat; juce::Rectangle<int> size; } cases[] {
+        { "2", 2.0f, true, { 1800, 1005 } },
+        { "1", 1.0f, true, { 900, 503 } },
+        { "2 given as an integer", 2.0f, false, { 900, 503 } },
+        { "0", 0.0f, true, { 900, 503 } },
+        { "not a number", std::nanf (""), true, { 900, 503 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        DirectHost host;
+        ASSERT_TRUE (host.isReady());
+
+        const int32_t asInteger = (int32_t) c.value;
+        const LV2_Options_Option options[] {
+            { LV2_OPTIONS_INSTANCE, 0, host.map (LV2_UI__scaleFactor), c.asFloat ? (uint32_t) sizeof (float) : (uint32_t) sizeof (int32_t),
+              host.map (c.asFloat ? LV2_ATOM__Float : LV2_ATOM__Int), c.asFloat ? (const void*) &c.value : (const void*) &asInteger },
+            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+        };
+
+        std::vector<juce::Rectangle<int>> requests;
+        LV2UI_Widget widget = nullptr;
+        const auto ui = host.openUi (widget, &requests, options);
+        ASSERT_NE (ui, nullptr) << c.name;
+
+        EXPECT_EQ (host.windowSizeOnceShown (ui, widget, c.size), c.size) << c.name;
+        ASSERT_FALSE (requests.empty()) << c.name;
+        EXPECT_EQ (requests.back(), c.size) << c.name;
+
+        host.closeUi (ui);
+    }
+
+    UserSettings::storeZoom ("100");
+}
+
+TEST (HostedLv2, UiTakesANewScaleFactorThroughItsOptionsInterface)
+{
+    UserSettings::storeZoom ("150");
+    DirectHost host;
+    ASSERT_TRUE (host.isReady());
+
+    const auto scaleFactor = host.map (LV2_UI__scaleFactor);
+    const auto floatType = host.map (LV2_ATOM__Float);
+    const float initial = 1.0f;
+    const LV2_Options_Option atFirst[] { { LV2_OPTIONS_INSTANCE, 0, scaleFactor, sizeof (float), floatType, &initial },
+                                         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+
+    std::vector<juce::Rectangle<int>> requests;
+    LV2UI_Widget widget = nullptr;
+    const auto ui = host.openUi (widget, &requests, atFirst);
+    ASSERT_NE (ui, nullptr);
+    ASSERT_EQ (host.windowSizeOnceShown (ui, widget, { 900, 503 }), juce::Rectangle<int> (900, 503));
+
+    const auto* options = host.optionsInterface();
+    ASSERT_NE (options, nullptr);
+
+    // The host's scale becomes 2: 150 % of it is three times the design size.
+    const float twice = 2.0f;
+    const LV2_Options_Option newScale[] { { LV2_OPTIONS_INSTANCE, 0, scaleFactor, sizeof (float), floatType, &twice },
+                                          { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+    EXPECT_EQ (options->set (ui, newScale), (uint32_t) LV2_OPTIONS_SUCCESS);
+    EXPECT_EQ (host.windowSizeOnceShown (ui, widget, { 1800, 1005 }), juce::Rectangle<int> (1800, 1005));
+    EXPECT_EQ (requests.back(), juce::Rectangle<int> (1800, 1005));
+
+    // An option the UI does not take, and a scale that is none, change nothing and say so.
+    const float none = -1.0f;
+    const LV2_Options_Option unknown[] { { LV2_OPTIONS_INSTANCE, 0, host.map (LV2_UI__updateRate), sizeof (float), floatType, &twice },
+                                         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+    const LV2_Options_Option noScale[] { { LV2_OPTIONS_INSTANCE, 0, scaleFactor, sizeof (float), floatType, &none },
+                                         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+    EXPECT_EQ (options->set (ui, unknown), (uint32_t) LV2_OPTIONS_ERR_BAD_KEY);
+    EXPECT_EQ (options->set (ui, noScale), (uint32_t) LV2_OPTIONS_ERR_BAD_VALUE);
+    EXPECT_EQ (host.windowSizeOnceShown (ui, widget, { 1800, 1005 }), juce::Rectangle<int> (1800, 1005));
+
+    host.closeUi (ui);
+    UserSettings::storeZoom ("100");
+}
+
+TEST (HostedLv2, UiFollowsTheScaleOfJucesLv2Hosting)
+{
+    // JUCE's LV2 hosting hands its editor's scale to the UI through the UI's options interface;
+    // its window takes the UI's size, and shows what the VST3's editor shows at that scale.
+    installArtwork();
+    UserSettings::storeZoom ("100");
+
+    auto vst3 = HostedPlugin::load();
+    ASSERT_NE (vst3, nullptr);
+    EditorWindow vst3Window (*vst3);
+    ASSERT_NE (vst3Window.editor, nullptr);
+    vst3Window.editor->setScaleFactor (2.0f);
+    pumpMessages (200);
+    const auto vst3Pixels = captureWhenPainted (vst3Window.editor->getScreenBounds());
+
+    auto lv2 = HostedLv2::load();
+    ASSERT_NE (lv2, nullptr);
+    EditorWindow window (*lv2);
+    ASSERT_NE (window.editor, nullptr);
+    window.editor->setScaleFactor (2.0f);
+
+    const auto showsTheVst3Picture = [&]
+    {
+        return window.editor->getBounds().withZeroOrigin() == juce::Rectangle<int> (1200, 670)
+            && shareOfMatchingPixels (captureScreen (window.editor->getScreenBounds()), vst3Pixels, 8) > 0.95;
+    };
+
+    for (const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+         ! showsTheVst3Picture() && juce::Time::getMillisecondCounter() < deadline;)
+        pumpMessages (50);
+
+    const auto scaled = captureScreen (window.editor->getScreenBounds());
+    saveForReview (scaled, "lv2-ui-host-scale-2.png");
+    EXPECT_EQ (window.editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1200, 670));
+    EXPECT_GT (shareOfMatchingPixels (scaled, vst3Pixels, 8), 0.95);
 }
