@@ -30,7 +30,7 @@
 #include "BuildPaths.h"
 #include "bench/MusicLevels.h"
 #include "editor/ToviAudioProcessorEditor.h"
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "platform/DefaultTypeface.h"
 #include "tests/support/FontFolders.h"
 #include "tests/support/VirtualDisplay.h"

@@ -7,7 +7,7 @@
 #include "bench/FrameCostReporter.h"
 #include "bench/QuietestProcessor.h"
 #include "bench/ReferenceChainBench.h"
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -98,6 +98,26 @@ function(tovi_add_juce_library)
         VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# tovi_add_plugin_code(<name> [INCLUDE_ROOT <folder>] SOURCES <sources...>)
+# One layer of the plug-in's code (README "Layout"): a static library built to be linked into the
+# plug-in's binaries (position-independent, hidden symbols), reusing JUCE's headers precompiled for
+# that. Its sources include from INCLUDE_ROOT (the source tree by default); it links only the
+# layers below it.
+function(tovi_add_plugin_code name)
+    cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "SOURCES" ${ARGN})
+    if(NOT ARG_INCLUDE_ROOT)
+        set(ARG_INCLUDE_ROOT "${PROJECT_SOURCE_DIR}")
+    endif()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC "${ARG_INCLUDE_ROOT}")
+    target_link_libraries(${name} PUBLIC tovi_juce)
+    set_target_properties(${name} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_precompile_headers(${name} REUSE_FROM tovi_plugin_headers)
+endfunction()
+
 # tovi_keep_own_plugin_client_unit(<format>)
 # JUCE's wrapper target for one plug-in format compiles every format's unit (all but its own
 # empty): keeps just its own.

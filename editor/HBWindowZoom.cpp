@@ -1,7 +1,7 @@
 #include "editor/HBWindowZoom.h"
 
 #include "editor/HBAssetManager.h"
-#include "engine/HBGlobalSettings.h"
+#include "platform/HBGlobalSettings.h"
 #include "platform/DesktopScale.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

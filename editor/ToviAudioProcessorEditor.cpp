@@ -1,7 +1,6 @@
 #include "editor/ToviAudioProcessorEditor.h"
 
 #include "editor/ValueTexts.h"
-#include "engine/ToviAudioProcessor.h"
 #include "platform/DefaultTypeface.h"
 #include "platform/DesktopScale.h"
 #include "platform/WallClock.h"
@@ -59,7 +58,7 @@ namespace
     }
 }
 
-ToviAudioProcessorEditor::ToviAudioProcessorEditor (ToviAudioProcessor& p)
+ToviAudioProcessorEditor::ToviAudioProcessorEditor (EditedProcessor& p)
     : AudioProcessorEditor (p),
       // The two largest pictures decode on a thread of their own while the rest is built (the
       // centre picture is the first one needed).
@@ -366,13 +365,13 @@ void ToviAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 std::unique_ptr<juce::MemoryBlock> ToviAudioProcessorEditor::getPresetData()
 {
     auto data = std::make_unique<juce::MemoryBlock>();
-    processor->writeParameterSet (*data, ToviAudioProcessor::RecordMode::preset);
+    processor->writePresetRecord (*data);
     return data;
 }
 
 void ToviAudioProcessorEditor::setPresetData (const void* data, int size)
 {
-    processor->readParameterSet (data, size, ToviAudioProcessor::RecordMode::preset);
+    processor->readPresetRecord (data, size);
 }
 
 juce::Component* ToviAudioProcessorEditor::getEditorComponent()  { return this; }

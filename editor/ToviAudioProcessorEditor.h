@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditedProcessor.h"
 #include "editor/HBAssetManager.h"
 #include "editor/HBWindowZoom.h"
 #include "platform/DefaultTypeface.h"
@@ -19,7 +20,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class ToviAudioProcessor;
 
 // The plug-in's editor window: a 600 x 335 design area on a painted background, with the radar
 // (the pan control with its level rings), the Size, Rolloff and Crossover Freq knobs, the
@@ -50,7 +50,7 @@ class ToviAudioProcessorEditor : public juce::AudioProcessorEditor,
                                  public HBTooltipParent
 {
 public:
-    explicit ToviAudioProcessorEditor (ToviAudioProcessor&);
+    explicit ToviAudioProcessorEditor (EditedProcessor&);
     ~ToviAudioProcessorEditor() override;
 
     static constexpr int designWidth = 600;
@@ -140,7 +140,7 @@ public:
     HBWindowZoom zoom;
     HBAssetManager assets;
     HBBackground background;
-    ToviAudioProcessor* processor;
+    EditedProcessor* processor;
     PresetManagerController presetController;
     PhaseCorrelation correlationMeter;
     VirlaKnob panKnob;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "lv2/Lv2MessageLoop.h"
 #include "lv2/Lv2Ports.h"
 

@@ -1,6 +1,6 @@
 #include "lv2/Lv2Ui.h"
 
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "lv2/Lv2WindowSizeHints.h"
 #include "platform/DesktopScale.h"
 

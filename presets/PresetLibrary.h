@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/HBProductFolders.h"
+#include "platform/HBProductFolders.h"
 #include "presets/PresetCatalogue.h"
 #include "presets/PresetFormat.h"
 #include "presets/SharedPresetCatalogue.h"

@@ -8,7 +8,7 @@
 #include "BrowserTestPaths.h"
 #include "BuildPaths.h"
 #include "editor/HBAssetManager.h"
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "presets/PresetFormat.h"
 #include "presets/browser/PresetManagerController.h"
 #include "tests/presets/PresetTestFiles.h"

@@ -8,7 +8,7 @@
 
 #include "BuildPaths.h"
 #include "editor/ToviAudioProcessorEditor.h"
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "tests/support/MouseDriver.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"

@@ -13,7 +13,7 @@
 // The product's data folders come from the environment (XDG_DATA_DIRS, XDG_DATA_HOME).
 
 #include "editor/ToviAudioProcessorEditor.h"
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "platform/DefaultTypeface.h"
 #include "tests/support/VirtualDisplay.h"
 

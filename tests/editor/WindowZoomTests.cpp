@@ -6,7 +6,7 @@
 
 #include "editor/HBAssetManager.h"
 #include "editor/HBWindowZoom.h"
-#include "engine/HBGlobalSettings.h"
+#include "platform/HBGlobalSettings.h"
 #include "tests/support/MouseDriver.h"
 #include "tests/support/TempFolder.h"
 

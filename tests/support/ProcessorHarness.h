@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "tests/support/Signals.h"
 
 #include <utility>

@@ -14,7 +14,7 @@
 //       build/assets/Assets.hba "build/presets/factory/Factory Presets"
 
 #include "editor/ToviAudioProcessorEditor.h"
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "presets/SafeFileWriter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,7 +4,7 @@
 // with the plug-in's own code: the processor writes its parameter set in preset mode and the
 // preset header is put in front of it, exactly as a preset saved by a user.
 
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "presets/PresetFormat.h"
 
 #include <iostream>

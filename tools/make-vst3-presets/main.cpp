@@ -12,7 +12,7 @@
 // the plug-in, which takes the preset's values and shows the preset as current. Like a host's LV2
 // preset, it sets Pan too; the pan-lock switch comes on, as in a new instance.
 
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>

@@ -2,7 +2,7 @@
 // host (name, MIDI, parameter IDs, names and defaults, program names, the state it starts in) is
 // checked through the built bundle against one table (tests/host/PluginIdentity.h).
 
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

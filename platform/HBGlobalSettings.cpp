@@ -1,4 +1,4 @@
-#include "engine/HBGlobalSettings.h"
+#include "platform/HBGlobalSettings.h"
 
 HBGlobalSettings::HBGlobalSettings()
     : HBProductFolders (product, nullptr)

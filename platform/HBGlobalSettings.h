@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/HBProductFolders.h"
+#include "platform/HBProductFolders.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,4 +1,4 @@
-#include "engine/HBProductFolders.h"
+#include "platform/HBProductFolders.h"
 
 #include "platform/PlatformFolders.h"
 

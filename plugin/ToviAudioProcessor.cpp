@@ -1,4 +1,4 @@
-#include "engine/ToviAudioProcessor.h"
+#include "plugin/ToviAudioProcessor.h"
 
 #include "editor/ToviAudioProcessorEditor.h"
 #include "platform/WallClock.h"
@@ -21,10 +21,9 @@ namespace
 }
 
 ToviAudioProcessor::ToviAudioProcessor()
-    : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      presetLibrary (globalSettings)
+    : EditedProcessor (BusesProperties()
+                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     // The catalogue the other instances already read, unless the folders changed since.
     presetLibrary.refresh (PresetLibrary::Check::recentLook);
@@ -176,6 +175,16 @@ void ToviAudioProcessor::writeParameterSet (juce::MemoryBlock& destination, Reco
     }
 
     out.flush();
+}
+
+void ToviAudioProcessor::writePresetRecord (juce::MemoryBlock& destination)
+{
+    writeParameterSet (destination, RecordMode::preset);
+}
+
+void ToviAudioProcessor::readPresetRecord (const void* data, int numBytes)
+{
+    readParameterSet (data, numBytes, RecordMode::preset);
 }
 
 void ToviAudioProcessor::readParameterSet (const void* data, int numBytes, RecordMode mode)

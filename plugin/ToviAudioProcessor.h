@@ -1,9 +1,8 @@
 #pragma once
 
-#include "engine/HBGlobalSettings.h"
+#include "editor/EditedProcessor.h"
 #include "engine/PanningChain.h"
 #include "engine/Parameters.h"
-#include "presets/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,12 +10,12 @@
 #include <atomic>
 
 // The object the host talks to: owns the four parameters, the signal chain, the analysis values
-// the editor reads, the pan-lock and mono-listen flags and the product's settings.
+// the editor reads, the pan-lock and mono-listen flags, the product's settings and the preset
+// library (the last four as the editor sees them: EditedProcessor), and makes the editor.
 //
 // Threads: processBlock and prepareToPlay run on the audio thread and never allocate, lock or
 // touch files. Everything the editor shares with the audio thread is a lock-free atomic.
-class ToviAudioProcessor : public juce::AudioProcessor,
-                           public juce::ChangeBroadcaster
+class ToviAudioProcessor : public EditedProcessor
 {
 public:
     ToviAudioProcessor();
@@ -65,27 +64,15 @@ public:
     // a change message.
     void readParameterSet (const void* data, int numBytes, RecordMode mode);
 
+    // EditedProcessor: the record in preset mode.
+    void writePresetRecord (juce::MemoryBlock& destination) override;
+    void readPresetRecord (const void* data, int numBytes) override;
+
     // The parameters' current plain values.
     ControlValues currentControls() const noexcept;
 
-    HBGlobalSettings globalSettings;
-
     // Signal-chain state.
     PanningChain chain;
-
-    // Analysis feed, written by the audio thread and read by the editor's timer.
-    std::atomic<float> correlation { 0.0f };          // smoothed output correlation, -1 to +1
-    std::atomic<float> peakLeft { 0.0f };             // largest |sample| of channel 0 since the last take
-    std::atomic<float> peakRight { 0.0f };            // same for channel 1
-    std::atomic<int64_t> lastProcessTimeMs { 0 };     // wall-clock time of the last block start
-
-    std::atomic<bool> panLock { true };      // loading a preset keeps the current Pan
-    std::atomic<bool> monoListen { false };  // both outputs carry the mono sum
-
-    // Factory and user presets, and which one is current. Its owner is the message thread (see
-    // PresetLibrary); a host's state calls on other threads read and ask through its thread-safe
-    // methods. The audio thread never touches it.
-    PresetLibrary presetLibrary;
 
     // Raises each peak to the magnitude of its channel in `buffer` (channel 0 left, 1 right).
     void updatePeakLevels (const juce::AudioBuffer<float>& buffer) noexcept;

@@ -1,8 +1,8 @@
 // Where the product keeps its data (found beside the installed binary, then in the XDG data
 // folders), and its settings file.
 
-#include "engine/HBGlobalSettings.h"
-#include "engine/ToviAudioProcessor.h"
+#include "platform/HBGlobalSettings.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "platform/InstalledLocation.h"
 #include "platform/PlatformFolders.h"
 #include "tests/support/TempFolder.h"
