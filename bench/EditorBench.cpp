@@ -30,8 +30,8 @@
 #include "BuildPaths.h"
 #include "bench/MusicLevels.h"
 #include "editor/ToviAudioProcessorEditor.h"
-#include "plugin/ToviAudioProcessor.h"
 #include "platform/DefaultTypeface.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "tests/support/FontFolders.h"
 #include "tests/support/VirtualDisplay.h"
 

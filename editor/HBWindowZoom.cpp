@@ -1,8 +1,8 @@
 #include "editor/HBWindowZoom.h"
 
 #include "editor/HBAssetManager.h"
-#include "platform/HBGlobalSettings.h"
 #include "platform/DesktopScale.h"
+#include "platform/HBGlobalSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

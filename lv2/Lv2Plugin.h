@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugin/ToviAudioProcessor.h"
 #include "lv2/Lv2MessageLoop.h"
 #include "lv2/Lv2Ports.h"
+#include "plugin/ToviAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,8 +1,8 @@
 #include "lv2/Lv2Ui.h"
 
-#include "plugin/ToviAudioProcessor.h"
 #include "lv2/Lv2WindowSizeHints.h"
 #include "platform/DesktopScale.h"
+#include "plugin/ToviAudioProcessor.h"
 
 #include <cmath>
 

@@ -13,8 +13,8 @@
 // The product's data folders come from the environment (XDG_DATA_DIRS, XDG_DATA_HOME).
 
 #include "editor/ToviAudioProcessorEditor.h"
-#include "plugin/ToviAudioProcessor.h"
 #include "platform/DefaultTypeface.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

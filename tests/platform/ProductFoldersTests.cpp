@@ -2,9 +2,9 @@
 // folders), and its settings file.
 
 #include "platform/HBGlobalSettings.h"
-#include "plugin/ToviAudioProcessor.h"
 #include "platform/InstalledLocation.h"
 #include "platform/PlatformFolders.h"
+#include "plugin/ToviAudioProcessor.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
