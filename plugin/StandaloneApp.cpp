@@ -22,7 +22,8 @@
 namespace
 {
     // JUCE's key for the mute setting, and the app's note that it has given the setting its own
-    // default once. (Versions before kept JUCE's default, muted, and saved it as if chosen.)
+    // default. A settings file without the note gets the input heard: a muted setting there is
+    // JUCE's own default, which its window saves on quitting as if the user had chosen it.
     constexpr const char* muteInputKey = "shouldMuteInput";
     constexpr const char* inputDefaultKey = "inputHeardByDefault";
 

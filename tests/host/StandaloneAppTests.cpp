@@ -108,8 +108,9 @@ TEST (StandaloneApp, HearsTheInputUnlessTheUserMutedIt)
 
     const struct { const char* name; juce::String settings; bool muted; } cases[] {
         { "first start", {}, false },
-        // What earlier versions saved on quitting, the user never having chosen.
-        { "settings of an earlier version", settings ("  <VALUE name=\"shouldMuteInput\" val=\"1\"/>\n"), false },
+        // Muted without the app's note: JUCE's own default, saved by its window on quitting, the
+        // user never having chosen it.
+        { "settings without the app's note", settings ("  <VALUE name=\"shouldMuteInput\" val=\"1\"/>\n"), false },
         { "muted by the user", settings ("  <VALUE name=\"shouldMuteInput\" val=\"1\"/>\n"
                                          "  <VALUE name=\"inputHeardByDefault\" val=\"1\"/>\n"), true },
     };
