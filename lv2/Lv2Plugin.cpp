@@ -198,10 +198,11 @@ LV2_State_Status Lv2Plugin::restorePreset (const void* file, size_t size, LV2_St
     processor->setStateInformation (record.getData(), (int) record.getSize());
 
     // The library's preset of that category and name becomes current, as after loading it in the
-    // browser; a preset the library does not list shows as not listed, under its own name.
+    // browser; a preset the library does not list shows as not listed, under its own name. A host
+    // restores on a thread of its own: the selection is then made on the message thread, after
+    // one that an earlier restore asked for.
     auto name = retrieveText (retrieve, handle, presetNameKey);
     const auto category = retrieveText (retrieve, handle, presetCategoryKey);
-    processor->presetLibrary.selectByName (category, name.isNotEmpty() ? name : juce::String ("** Imported **"));
-    processor->sendChangeMessage();
+    processor->selectPresetByName (category, name.isNotEmpty() ? name : juce::String ("** Imported **"));
     return LV2_STATE_SUCCESS;
 }

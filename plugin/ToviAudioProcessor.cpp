@@ -240,6 +240,19 @@ void ToviAudioProcessor::readParameterSet (const void* data, int numBytes, Recor
     sendChangeMessage();
 }
 
+void ToviAudioProcessor::selectPresetByName (const juce::String& categoryName, const juce::String& presetName)
+{
+    if (isPresetLibraryOwnerThread())
+    {
+        presetLibrary.selectByName (categoryName, presetName);
+        sendChangeMessage();
+        return;
+    }
+
+    presetLibrary.selectByNameLater (categoryName, presetName);
+    requestedPresetSelection.triggerAsyncUpdate();
+}
+
 bool ToviAudioProcessor::isPresetLibraryOwnerThread()
 {
     const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();

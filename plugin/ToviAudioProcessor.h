@@ -68,6 +68,12 @@ public:
     void writePresetRecord (juce::MemoryBlock& destination) override;
     void readPresetRecord (const void* data, int numBytes) override;
 
+    // Makes the library's preset of this category and name current, as after loading it in the
+    // browser; a preset the library does not list shows as not listed, under its own name. On a
+    // thread that is not the library's owner the selection is made on the message thread, after
+    // whatever was asked for before it.
+    void selectPresetByName (const juce::String& categoryName, const juce::String& presetName);
+
     // The parameters' current plain values.
     ControlValues currentControls() const noexcept;
 
@@ -84,17 +90,23 @@ private:
     // there is none.
     static bool isPresetLibraryOwnerThread();
 
-    // Carries a preset selection asked for by a state restore on another thread over to the
-    // message thread.
+    // Carries a preset selection asked for on another thread (a state restore, a host's preset)
+    // over to the message thread, and tells the listeners once it is made.
     struct RequestedPresetSelection : public juce::AsyncUpdater
     {
-        explicit RequestedPresetSelection (PresetLibrary& l) : library (l) {}
+        explicit RequestedPresetSelection (ToviAudioProcessor& p) : processor (p) {}
         ~RequestedPresetSelection() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override { library.applyRequestedSelection(); }
-        PresetLibrary& library;
+
+        void handleAsyncUpdate() override
+        {
+            processor.presetLibrary.applyRequestedSelection();
+            processor.sendChangeMessage();
+        }
+
+        ToviAudioProcessor& processor;
     };
 
-    RequestedPresetSelection requestedPresetSelection { presetLibrary };
+    RequestedPresetSelection requestedPresetSelection { *this };
 
     std::array<juce::AudioParameterFloat*, ParameterIndex::count> parameters {};
 

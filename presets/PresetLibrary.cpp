@@ -285,11 +285,17 @@ PresetLibrary::Reference PresetLibrary::currentReference() const
 
 void PresetLibrary::selectByHashes (int32_t categoryHash, int32_t presetHash)
 {
+    // A selection made now takes the place of one asked for earlier.
     {
         const std::lock_guard<std::mutex> guard (*lock);
         requested.reset();
     }
 
+    selectByHashesNow (categoryHash, presetHash);
+}
+
+void PresetLibrary::selectByHashesNow (int32_t categoryHash, int32_t presetHash)
+{
     const auto selectIn = [&]
     {
         if (const auto* preset = findByHashes (*categories.held, categoryHash, presetHash))
@@ -317,6 +323,25 @@ void PresetLibrary::selectByHashes (int32_t categoryHash, int32_t presetHash)
 
 void PresetLibrary::selectLater (int32_t categoryHash, int32_t presetHash)
 {
+    RequestedSelection asked;
+    asked.categoryHash = categoryHash;
+    asked.presetHash = presetHash;
+    request (std::move (asked));
+}
+
+void PresetLibrary::selectByNameLater (const juce::String& categoryName, const juce::String& presetName)
+{
+    RequestedSelection asked;
+    asked.categoryHash = categoryName.hashCode();
+    asked.presetHash = presetName.hashCode();
+    asked.byName = true;
+    asked.categoryName = categoryName;
+    asked.presetName = presetName;
+    request (std::move (asked));
+}
+
+void PresetLibrary::request (RequestedSelection asked)
+{
     std::shared_ptr<SharedPresetCatalogue> source;
 
     {
@@ -325,23 +350,29 @@ void PresetLibrary::selectLater (int32_t categoryHash, int32_t presetHash)
     }
 
     const auto newest = source != nullptr ? source->latest() : nullptr;
-    const bool found = newest != nullptr && findByHashes (*newest, categoryHash, presetHash) != nullptr;
+    asked.found = newest != nullptr && findByHashes (*newest, asked.categoryHash, asked.presetHash) != nullptr;
 
     const std::lock_guard<std::mutex> guard (*lock);
-    requested = RequestedSelection { categoryHash, presetHash, found };
+    requested = std::move (asked);
 }
 
 void PresetLibrary::applyRequestedSelection()
 {
+    // Taken, so that a request made while this one is carried out waits for the next call.
     std::optional<RequestedSelection> asked;
 
     {
         const std::lock_guard<std::mutex> guard (*lock);
-        asked = requested;
+        asked.swap (requested);
     }
 
-    if (asked.has_value())
-        selectByHashes (asked->categoryHash, asked->presetHash);
+    if (! asked.has_value())
+        return;
+
+    if (asked->byName)
+        selectByName (asked->categoryName, asked->presetName);
+    else
+        selectByHashesNow (asked->categoryHash, asked->presetHash);
 }
 
 std::optional<juce::MemoryBlock> PresetLibrary::readPresetFile (int categoryIndex, int presetIndex) const

@@ -139,10 +139,16 @@ public:
 
     // Any thread: selectByHashes for a thread that is not the owner. The reference answers at once
     // (looked up in the newest catalogue); the selection itself waits for the owner's next
-    // applyRequestedSelection(). A later request replaces an earlier one.
+    // applyRequestedSelection(). A later request replaces an earlier one, whichever of the two
+    // kinds each is.
     void selectLater (int32_t categoryHash, int32_t presetHash);
 
-    // Carries out what selectLater asked for, if anything; on the owner thread.
+    // Any thread: selectByName for a thread that is not the owner, asked for as selectLater asks
+    // (the reference answers with the names' hashes).
+    void selectByNameLater (const juce::String& categoryName, const juce::String& presetName);
+
+    // Carries out what selectLater or selectByNameLater asked for last, if anything; on the owner
+    // thread.
     void applyRequestedSelection();
 
     // The whole file of a listed preset, still to be checked with decodePreset. Nothing when an
@@ -234,7 +240,18 @@ private:
         int32_t categoryHash = 0;
         int32_t presetHash = 0;
         bool found = false;          // in the newest catalogue when it was asked for
+
+        // Asked for by name (selectByNameLater): a preset the library does not list then shows
+        // under this name.
+        bool byName = false;
+        juce::String categoryName, presetName;
     };
+
+    // selectByHashes without touching a requested selection.
+    void selectByHashesNow (int32_t categoryHash, int32_t presetHash);
+
+    // Records `request`, looked up in the newest catalogue, as the one the owner carries out next.
+    void request (RequestedSelection request);
 
     std::optional<RequestedSelection> requested;
 };

@@ -162,14 +162,18 @@ TEST_F (InstalledUnderAPrefix, TheLv2KnowsEveryFactoryPresetItsHostLists)
     ASSERT_NE (lv2, nullptr);
     ASSERT_EQ (lv2->getNumPrograms(), 20);
 
+    lv2->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
     // Each preset of the host's list, chosen there: the plug-in's state then names it, which it
-    // does only for a preset its library lists. (Without prepareToPlay: JUCE's LV2 host makes a
-    // new instance there and restores the old one's state into it from this thread, and the
-    // plug-in selects the preset that state names later, on its own message thread.)
+    // does only for a preset its library lists.
     for (int i = 0; i < lv2->getNumPrograms(); ++i)
     {
         const auto label = lv2->getProgramName (i);
         lv2->setCurrentProgram (i);
+        buffer.clear();
+        lv2->processBlock (buffer, midi);
 
         juce::MemoryBlock state;
         lv2->getStateInformation (state);
@@ -179,6 +183,8 @@ TEST_F (InstalledUnderAPrefix, TheLv2KnowsEveryFactoryPresetItsHostLists)
                                                                 label.fromFirstOccurrenceOf (" / ", false, false))))
             << label << ": " << record->getSize() << " bytes";
     }
+
+    lv2->releaseResources();
 }
 
 TEST_F (InstalledUnderAPrefix, EditorsShowTheirArtwork)

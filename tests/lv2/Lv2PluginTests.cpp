@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -268,6 +269,61 @@ TEST (Lv2Plugin, APresetChosenInTheHostShowsInTheOpenEditor)
             editor.reset();
         }
     }
+}
+
+TEST (Lv2Plugin, APresetChosenRightAfterASessionRestoreOnTheHostsThreadIsTheCurrentOne)
+{
+    // A host restores a session (whose record names General / Default) and then the preset the
+    // user picks, both on a thread of its own, before the message thread has run: once it runs,
+    // the preset picked last is current and the editor's preset bar names it.
+    installFactoryPresets (true);
+    UridMap urids;
+    const LV2_Feature* features[] = { &urids.feature, nullptr };
+    Lv2Plugin plugin (rate, features);
+
+    juce::MemoryBlock session;
+    plugin.processor->getStateInformation (session);
+    ASSERT_EQ (session.getSize(), (size_t) ToviAudioProcessor::recordSizeWithPreset);
+
+    juce::MemoryBlock preset;
+    ASSERT_TRUE (juce::File (BuildPaths::factoryPresets).getChildFile ("03_Wide Room/02_Hall Side.tovipreset").loadFileAsData (preset));
+
+    PresetState sessionState, presetState;
+    sessionState.properties[urids (Lv2Ports::stateKeyUri)] = { session, urids (LV2_ATOM__Chunk) };
+    presetState.properties[urids (Lv2Ports::presetKeyUri)] = { preset, urids (LV2_ATOM__Chunk) };
+    presetState.properties[urids (Lv2Ports::presetCategoryKeyUri)] = { atomString ("Wide Room"), urids (LV2_ATOM__String) };
+    presetState.properties[urids (Lv2Ports::presetNameKeyUri)] = { atomString ("Hall Side"), urids (LV2_ATOM__String) };
+
+    // The host's UI thread runs JUCE's messages while the editor is open.
+    Lv2UiEventLoop loop;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.processor->createEditorIfNeeded());
+    auto* tovi = dynamic_cast<ToviAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (tovi, nullptr);
+
+    std::thread host ([&]
+    {
+        EXPECT_EQ (plugin.restore (PresetState::retrieve, &sessionState), LV2_STATE_SUCCESS);
+        EXPECT_EQ (plugin.restore (PresetState::retrieve, &presetState), LV2_STATE_SUCCESS);
+    });
+    host.join();
+
+    loop.dispatchPendingMessages();
+
+    EXPECT_EQ (plugin.processor->presetLibrary.current.name, "Hall Side");
+    EXPECT_TRUE (plugin.processor->presetLibrary.current.valid);
+    EXPECT_EQ (tovi->presetController.view.presetBar.entry.name, "Hall Side");
+
+    // The state a host saves now names it too.
+    juce::MemoryBlock saved;
+    plugin.processor->getStateInformation (saved);
+    ASSERT_EQ (saved.getSize(), (size_t) ToviAudioProcessor::recordSizeWithPreset);
+    juce::MemoryInputStream in (saved, false);
+    in.setPosition (49);
+    EXPECT_EQ (in.readInt(), juce::String ("Wide Room").hashCode());
+    EXPECT_EQ (in.readInt(), juce::String ("Hall Side").hashCode());
+
+    plugin.processor->editorBeingDeleted (editor.get());
+    editor.reset();
 }
 
 TEST (Lv2Plugin, APresetWhoseFileThePlugInRefusesChangesNothing)
