@@ -236,6 +236,7 @@ void PresetLibrary::setCurrent (const PresetEntry& entry)
 {
     const std::lock_guard<std::mutex> guard (*lock);
     current = entry;
+    currentAsReference = referenceOf (entry);
 }
 
 void PresetLibrary::setCurrentUnlisted (const juce::String& name)
@@ -270,17 +271,22 @@ PresetLibrary::Reference PresetLibrary::currentReference() const
     if (requested.has_value())
         return { requested->found, requested->categoryHash, requested->presetHash };
 
-    if (! current.valid)
+    return currentAsReference;
+}
+
+PresetLibrary::Reference PresetLibrary::referenceOf (const PresetEntry& entry) const
+{
+    if (! entry.valid)
         return {};
 
     // A category index the catalogue does not have names the empty category (hash 0); the
     // preset's own name still goes into the record.
     const auto& list = categories.list();
-    const auto categoryHash = juce::isPositiveAndBelow (current.categoryIndex, list.size())
-                                  ? list.getReference (current.categoryIndex).name.hashCode()
+    const auto categoryHash = juce::isPositiveAndBelow (entry.categoryIndex, list.size())
+                                  ? list.getReference (entry.categoryIndex).name.hashCode()
                                   : 0;
 
-    return { true, categoryHash, current.name.hashCode() };
+    return { true, categoryHash, entry.name.hashCode() };
 }
 
 void PresetLibrary::selectByHashes (int32_t categoryHash, int32_t presetHash)

@@ -254,4 +254,11 @@ private:
     void request (RequestedSelection request);
 
     std::optional<RequestedSelection> requested;
+
+    // What currentReference answers without a request: made with `current` by setCurrent, from
+    // the catalogue in use then, so that it never pairs a preset with another catalogue's category
+    // while a new catalogue is taken in and the current preset found again in it.
+    Reference currentAsReference;
+
+    Reference referenceOf (const PresetEntry&) const;
 };

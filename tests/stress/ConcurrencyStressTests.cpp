@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <dlfcn.h>
@@ -82,6 +83,14 @@ extern "C" int chdir (const char* path) noexcept
 
 namespace
 {
+    // The category and preset name hashes at the end of a 57-byte host record.
+    std::pair<int32_t, int32_t> referenceIn (const juce::MemoryBlock& record)
+    {
+        const auto* bytes = static_cast<const char*> (record.getData());
+        return { (int32_t) juce::ByteOrder::littleEndianInt (bytes + 49),
+                 (int32_t) juce::ByteOrder::littleEndianInt (bytes + 53) };
+    }
+
     // Factory presets in the machine-wide folder the test runner points XDG_DATA_DIRS at.
     void installFactoryPresets()
     {
@@ -309,6 +318,16 @@ TEST (Concurrency, HostStateCallsOnAnotherThreadWhileTheBrowserRescansLoadsSaves
     states.push_back (gone);
     states.push_back (juce::MemoryBlock (states.front().getData(), 49));
 
+    // Every record the host thread saves names a preset by a (category, name) pair some state or
+    // save here made: never a preset paired with another category while a rescan swaps catalogues.
+    const auto userRootHash = library.categories.getReference (library.categories.size() - 1).name.hashCode();
+    std::set<std::pair<int32_t, int32_t>> knownPairs;
+    for (const auto& state : states)
+        if (state.getSize() == 57)
+            knownPairs.insert (referenceIn (state));
+    for (int i = 0; i < 4; ++i)
+        knownPairs.insert ({ userRootHash, juce::String ("Stress " + juce::String (i)).hashCode() });
+
     AudioThread audio (processor, 5);
     std::atomic<bool> browsing { true };
     std::atomic<int> hostRounds { 0 };
@@ -327,6 +346,8 @@ TEST (Concurrency, HostStateCallsOnAnotherThreadWhileTheBrowserRescansLoadsSaves
             processor.getStateInformation (saved);
             if (saved.getSize() != 49 && saved.getSize() != 57)
                 ADD_FAILURE() << "state of " << saved.getSize() << " bytes";
+            else if (saved.getSize() == 57 && knownPairs.count (referenceIn (saved)) == 0)
+                ADD_FAILURE() << "state names a category and a preset that never went together";
 
             ++hostRounds;
         }
