@@ -5,17 +5,16 @@
 //                             that never opened one before (each iteration runs this program
 //                             again with --open-once): the images decoded, the fonts set up. With
 //                             the system's fonts, and with 1000 font files more in the user's font
-//                             folder ($XDG_DATA_HOME/fonts, read by JUCE and by fontconfig alike),
-//                             described by fontconfig's cache as a desktop's are, or not (a font
-//                             installer that never ran fc-cache). Counters: the process's CPU time
-//                             in the open (the wall time of a busy machine is mostly waiting) and
-//                             how many of the extra font files the open read (JUCE's own default
-//                             typeface reads every font file of the machine)
+//                             folder ($XDG_DATA_HOME/fonts, one of those JUCE reads), as on a
+//                             desktop with a large font collection. Counters: the process's CPU
+//                             time in the open (the wall time of a busy machine is mostly waiting)
+//                             and how many of the extra font files the open read (JUCE's own
+//                             default typeface reads every font file of the machine)
 //   editorOpen/again          the same in a process that has opened editors before
 //   versionText/<font>        drawing "v1.0.2" at height 12 in a fresh process whose editor fonts
-//                             (the archive's) are already in use: with the typeface the editor
-//                             locates for JUCE's default (what the editor does), with JUCE's own
-//                             default typeface (which first reads every font file), and with the
+//                             (the archive's) are already in use: in the default typeface of the
+//                             editor's look (what the editor does; the look made first), in JUCE's
+//                             own default typeface (which first reads every font file), and in the
 //                             archive's Roboto
 //   editorFrame/zoom:Z        one poll with moving levels and correlation and the repaint it
 //                             causes, painted as the window's peer does, without the X server
@@ -30,9 +29,7 @@
 #include "BuildPaths.h"
 #include "bench/MusicLevels.h"
 #include "editor/ToviAudioProcessorEditor.h"
-#include "platform/DefaultTypeface.h"
 #include "plugin/ToviAudioProcessor.h"
-#include "tests/support/FontFolders.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <benchmark/benchmark.h>
@@ -203,15 +200,12 @@ namespace
 
     // The user's font folder of the private data folders ($XDG_DATA_HOME/fonts), filled with
     // `count` font files: hard links to (else copies of) the system's own font files, in turn,
-    // under new names, as a desktop with a large font collection has them. With `cached`,
-    // fontconfig's cache describes them (in a private cache home that the fresh processes are
-    // pointed at; the system's caches are not written).
+    // under new names, as a desktop with a large font collection has them.
     struct ManyFonts
     {
-        ManyFonts (int count, bool cached)
+        explicit ManyFonts (int count)
         {
             folder.createDirectory();
-            cacheHome.createDirectory();
             juce::Array<juce::File> system;
             for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/usr/share/fonts"), true, "*.ttf;*.otf"))
                 system.add (entry.getFile().getLinkedTarget());
@@ -224,23 +218,11 @@ namespace
                 if (::link (source.getFullPathName().toRawUTF8(), copy.getFullPathName().toRawUTF8()) != 0)
                     source.copyFileTo (copy);
             }
-
-            juce::String output;
-            if (cached && ! FontFolders::cacheFolder (folder, cacheHome, output))
-                std::cerr << "fc-cache failed: " << output << std::endl;
-
-            setenv ("XDG_CACHE_HOME", cacheHome.getFullPathName().toRawUTF8(), 1);
         }
 
-        ~ManyFonts()
-        {
-            unsetenv ("XDG_CACHE_HOME");
-            folder.deleteRecursively();
-            cacheHome.deleteRecursively();
-        }
+        ~ManyFonts()  { folder.deleteRecursively(); }
 
         const juce::File folder { juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("fonts") };
-        const juce::File cacheHome { juce::File::createTempFile ("tovi-font-cache") };
     };
 
     // Counts the files opened in a folder (not below it) while it lives.
@@ -312,7 +294,7 @@ namespace
     {
         std::unique_ptr<ManyFonts> fonts;
         if (state.range (0) > 0)
-            fonts = std::make_unique<ManyFonts> ((int) state.range (0), state.range (1) != 0);
+            fonts = std::make_unique<ManyFonts> ((int) state.range (0));
 
         timeFreshProcesses (state, { "--open-once" }, fonts.get());
     }
@@ -545,10 +527,11 @@ namespace
         return 0;
     }
 
-    // --version-text located|default|archive: the drawing of the version text in this fresh
+    // --version-text editor|default|archive: the drawing of the version text in this fresh
     // process, after the editor's own fonts (the archive's Overpass and Roboto) are already in
-    // use, as they are when the editor paints its background: in the typeface the editor locates
-    // for JUCE's default, in JUCE's own default typeface, or in the archive's Roboto.
+    // use, as they are when the editor paints its background: in the default typeface of the
+    // editor's look (the look made first, as each editor makes its own), in JUCE's own default
+    // typeface, or in the archive's Roboto.
     int drawVersionTextOnce (const juce::String& font)
     {
         juce::Image image (juce::Image::ARGB, 120, 20, true);
@@ -566,16 +549,27 @@ namespace
 
         const auto start = Clock::now();
         const auto cpuStart = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
-        g.setFont (font == "archive" ? roboto : font == "located" ? DefaultTypeface::sansSerif().withHeight (12.0f) : juce::Font (12.0f));
+        std::unique_ptr<ToviAudioProcessorEditor::LAF> look;
+
+        if (font == "editor")
+        {
+            look = std::make_unique<ToviAudioProcessorEditor::LAF>();
+            g.setFont (look->defaultFont (12.0f));
+        }
+        else
+        {
+            g.setFont (font == "archive" ? roboto : juce::Font (12.0f));
+        }
+
         g.drawText (ToviAudioProcessorEditor::versionText, 0, 0, 120, 14, juce::Justification::centredRight, true);
         std::cout << millisecondsSince (start) << " " << (cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - cpuStart) * 1000.0 << std::endl;
         return 0;
     }
 }
 
-BENCHMARK (editorOpenFreshProcess)->Name ("editorOpen/freshProcess")->ArgNames ({ "extraFonts", "fontCache" })->Args ({ 0, 1 })->Args ({ 1000, 1 })->Args ({ 1000, 0 })->Iterations (10)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (editorOpenFreshProcess)->Name ("editorOpen/freshProcess")->ArgName ("extraFonts")->Arg (0)->Arg (1000)->Iterations (10)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (editorOpenAgain)->Name ("editorOpen/again")->Iterations (20)->UseManualTime()->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (versionTextFreshProcess, locatedTypeface, "located")->Name ("versionText/locatedDefaultTypeface")->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (versionTextFreshProcess, editorsTypeface, "editor")->Name ("versionText/editorsDefaultTypeface")->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (versionTextFreshProcess, defaultTypeface, "default")->Name ("versionText/jucesDefaultTypeface")->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (versionTextFreshProcess, archiveRoboto, "archive")->Name ("versionText/archiveRoboto")->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (editorFrame)->ArgName ("zoom")->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);

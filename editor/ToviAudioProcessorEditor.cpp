@@ -1,8 +1,9 @@
 #include "editor/ToviAudioProcessorEditor.h"
 
+#include "BrowserResources.h"
 #include "editor/ValueTexts.h"
-#include "platform/DefaultTypeface.h"
 #include "platform/DesktopScale.h"
+#include "platform/OutlineTypeface.h"
 #include "platform/WallClock.h"
 
 #include <cmath>
@@ -71,6 +72,7 @@ ToviAudioProcessorEditor::ToviAudioProcessorEditor (EditedProcessor& p)
     panKnob.leftMeter.levelDb = floorDb;
     panKnob.rightMeter.levelDb = floorDb;
 
+    setLookAndFeel (&look);
     processor->addChangeListener (this);
     background.delegate = this;
 
@@ -109,6 +111,8 @@ ToviAudioProcessorEditor::~ToviAudioProcessorEditor()
 
     if (monoButton.isDown)
         monoButton.release();
+
+    setLookAndFeel (nullptr);
 }
 
 void ToviAudioProcessorEditor::letGoOfTheMouse()
@@ -277,9 +281,8 @@ void ToviAudioProcessorEditor::paintBackground (juce::Graphics& g, float width, 
                                                                      8.0f / (float) maker.getHeight())
                                            .translated (x0 + 16.0f, y0 + 50.0f));
 
-    // JUCE's default typeface, as a plain font of height 12 would have it.
     g.setColour (juce::Colour (versionColour));
-    g.setFont (DefaultTypeface::sansSerif().withHeight (12.0f));
+    g.setFont (look.defaultFont (12.0f));
     g.drawText (versionText,
                 juce::Rectangle<int> ((int) (x0 + 56.0f), (int) (y0 + 47.0f),
                                       (int) ((float) logo.getWidth() * 0.5f - 40.0f), 14),
@@ -476,15 +479,34 @@ void ToviAudioProcessorEditor::parameterContextMenuRequested (HBParameterCompone
     // The host's items in a menu of this editor's own, at the pointer: the same in every host
     // (the menu's items call back into the host, which owns what they do).
     auto menu = hostMenu->getEquivalentPopupMenu();
-    menu.setLookAndFeel (&menuLook);
+    menu.setLookAndFeel (&look);
 
     if (menu.getNumItems() > 0)
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (c).withMousePosition());
 }
 
 //==============================================================================
+ToviAudioProcessorEditor::LAF::LAF()
+    : sansSerif (OutlineTypeface::fromPermanentMemory (BrowserResources::Overpass_400Regular_ttf,
+                                                       (size_t) BrowserResources::Overpass_400Regular_ttfSize))
+{
+}
+
+juce::Typeface::Ptr ToviAudioProcessorEditor::LAF::getTypefaceForFont (const juce::Font& font)
+{
+    if (sansSerif != nullptr && font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+        return sansSerif;
+
+    return LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+juce::Font ToviAudioProcessorEditor::LAF::defaultFont (float height)
+{
+    const juce::Font plain (height);
+    return juce::Font (getTypefaceForFont (plain)).withHeight (height);
+}
+
 juce::Font ToviAudioProcessorEditor::LAF::getPopupMenuFont()
 {
-    // JUCE's menu font is a plain font of height 17.
-    return DefaultTypeface::sansSerif().withHeight (17.0f);
+    return defaultFont (LookAndFeel_V4::getPopupMenuFont().getHeight());
 }

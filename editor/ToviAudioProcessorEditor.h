@@ -3,7 +3,6 @@
 #include "editor/EditedProcessor.h"
 #include "editor/HBAssetManager.h"
 #include "editor/HBWindowZoom.h"
-#include "platform/DefaultTypeface.h"
 #include "presets/browser/PresetManagerController.h"
 #include "widgets/HBBackground.h"
 #include "widgets/HBBackgroundPainter.h"
@@ -134,8 +133,38 @@ public:
     // The version drawn beside the logo.
     static constexpr const char* versionText = "v1.0.2";
 
-    // The version text's typeface, located on a thread of its own while the editor is built.
-    DefaultTypeface::LocateAhead versionTypeface;
+    // The editor's look-and-feel: JUCE's own (LookAndFeel_V4) with a default sans-serif typeface
+    // of its own, Overpass Regular, the face the preset browser compiles into the plug-in. It is
+    // there without the asset archive, looks the same on every machine and is ready at once,
+    // where the face JUCE takes for a plain juce::Font depends on the machine's fonts and, on
+    // Linux, costs a look through every font file of the machine the first time in a process.
+    // The editor's plain texts (the version beside the logo) and the host's parameter menus it
+    // shows are drawn in it; the widgets have fonts of their own.
+    class LAF : public juce::LookAndFeel_V4
+    {
+    public:
+        LAF();
+
+        // The default sans-serif (the name a plain juce::Font has) is Overpass Regular; every
+        // other name as JUCE has it. JUCE finds a plain font's typeface through the process's
+        // default look-and-feel only (which every instance of the plug-in shares), never through
+        // a component's, so the editor's texts take their font from defaultFont. (An override
+        // rather than setDefaultSansSerifTypeface, which would empty JUCE's caches of typefaces
+        // and glyphs for the whole process each time an editor opens.)
+        juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
+        // A plain font of `height` on the default sans-serif.
+        juce::Font defaultFont (float height);
+
+        // JUCE's menu font (height 17) on the default sans-serif.
+        juce::Font getPopupMenuFont() override;
+
+    private:
+        juce::Typeface::Ptr sansSerif;
+    };
+
+    // First among the members, so that it outlives every component that draws with it.
+    LAF look;
 
     HBWindowZoom zoom;
     HBAssetManager assets;
@@ -155,18 +184,6 @@ public:
 
     // Draws the cached background at the window's pixel size (resampled once per size).
     HBBackgroundPainter backgroundPainter;
-
-    // The look of the host's parameter menus that the editor shows: JUCE's own, with the menu
-    // font on the typeface JUCE would take for it, located without JUCE's look through every
-    // font file of the machine (DefaultTypeface). The same picture, without that cost at the
-    // first right-click.
-    class LAF : public juce::LookAndFeel_V4
-    {
-    public:
-        juce::Font getPopupMenuFont() override;
-    };
-
-    LAF menuLook;
 
 private:
     juce::AudioProcessorParameter* parameterAt (int index) const;

@@ -226,22 +226,6 @@ juce::Typeface::Ptr OutlineTypeface::onFace (std::unique_ptr<Face> face)
     return new OutlineTypeface (std::move (face), family, faceStyle);
 }
 
-juce::Typeface::Ptr OutlineTypeface::fromFile (const juce::File& file, int faceIndex,
-                                               const juce::String& typefaceName, const juce::String& typefaceStyle)
-{
-    auto face = std::make_unique<Face>();
-
-    const auto opened = face->open ([&] (FT_Library library, FT_Face* result)
-    {
-        return FT_New_Face (library, file.getFullPathName().toRawUTF8(), faceIndex, result);
-    });
-
-    if (! opened)
-        return nullptr;
-
-    return new OutlineTypeface (std::move (face), typefaceName, typefaceStyle);
-}
-
 bool OutlineTypeface::loadGlyphIfPossible (juce::juce_wchar character)
 {
     auto* ft = face->face;
@@ -297,11 +281,6 @@ juce::Typeface::Ptr OutlineTypeface::fromSharedMemory (std::shared_ptr<const voi
 juce::Typeface::Ptr OutlineTypeface::fromPermanentMemory (const void* data, size_t size)
 {
     return fromMemory (data, size);
-}
-
-juce::Typeface::Ptr OutlineTypeface::fromFile (const juce::File&, int, const juce::String&, const juce::String&)
-{
-    return nullptr;
 }
 
 #endif

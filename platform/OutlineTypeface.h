@@ -4,8 +4,8 @@
 
 #include <memory>
 
-// A typeface that reads its glyph outlines from a FreeType face of its own: on font bytes held in
-// memory, or on one face of a font file.
+// A typeface that reads its glyph outlines from a FreeType face of its own, on font bytes held in
+// memory.
 //
 // JUCE's typefaces on Linux go through its list of the system's fonts, and that list is built the
 // first time any typeface is made, from memory or not, by opening every font file below every
@@ -22,7 +22,7 @@
 //
 // All typefaces share one FreeType library (made when the first is, freed with the last).
 //
-// Off Linux, the typefaces from memory are JUCE's own typefaces, and fromFile gives nothing.
+// Off Linux, they are JUCE's own typefaces on the same bytes.
 //
 // Like every JUCE typeface, one instance is not made to be used from several threads at once.
 class OutlineTypeface : public juce::CustomTypeface
@@ -37,11 +37,6 @@ public:
 
     // The same on bytes that stay for as long as the program runs (compiled into it).
     static juce::Typeface::Ptr fromPermanentMemory (const void* data, size_t size);
-
-    // A typeface on face `faceIndex` of the font file, under the given name and style (JUCE names
-    // a system typeface after the font it was asked for). Null when FreeType cannot open it.
-    static juce::Typeface::Ptr fromFile (const juce::File& file, int faceIndex,
-                                         const juce::String& name, const juce::String& style);
 
     ~OutlineTypeface() override;
 

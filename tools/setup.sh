@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building Tovi needs on Debian 12, only where it is missing:
 #   - Debian packages (JUCE 7.0.5 modules and CMake package, compilers, test and benchmark
-#     libraries, the SVG renderer, fontconfig and its library's headers (the editor reads its
-#     font caches), Roboto, Node.js/npm, and for the tests that open
+#     libraries, the SVG renderer and fontconfig's tools (with which the artwork scripts give it
+#     its fonts), Roboto, Node.js/npm, and for the tests that open
 #     real windows the virtual X server, the file dialogue program JUCE runs on Linux and the
 #     X test extension's library for clicking a hosted plug-in's window; for the LV2 plug-in its
 #     headers and schemas, and for its tests lilv's and sord's command-line tools and lilv's
@@ -24,7 +24,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
-    librsvg2-bin fontconfig libfontconfig-dev fonts-roboto-unhinted
+    librsvg2-bin fontconfig fonts-roboto-unhinted
     nodejs npm
     xvfb xauth zenity libxtst-dev
     lv2-dev lilv-utils sordi liblilv-dev

@@ -2,20 +2,16 @@
 //
 //  - A typeface on font bytes (OutlineTypeface) draws exactly as JUCE's own typeface on the same
 //    bytes: glyph outlines, advances, kerning, metrics, pixels.
-//  - The located default typeface is the one JUCE draws a plain font in, for settings of fonts
-//    installed in a private font folder (each in a fresh process, where JUCE makes its choice).
+//  - The editor's look has the Overpass compiled into the plug-in as its default sans-serif, and
+//    the host's menus in it.
 //  - Opening the editor, and showing the host's menu for a parameter, reads none of the machine's
-//    other font files, which JUCE's own default typeface reads every one of.
+//    font files, which JUCE's own default typeface reads every one of.
 
 #include "AssetTestPaths.h"
-#include "BuildPaths.h"
-#include "editor/ToviAudioProcessorEditor.h"
 #include "platform/OutlineTypeface.h"
-#include "tests/support/FontFolders.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/ProcessRun.h"
-#include "tests/support/RenamedFont.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/TempFolder.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -23,8 +19,6 @@
 
 #include <sys/inotify.h>
 #include <unistd.h>
-
-#include <vector>
 
 namespace
 {
@@ -124,215 +118,160 @@ TEST (OutlineTypeface, RefusesBytesThatAreNoFont)
     // A font cut short after its table directory.
     const auto roboto = fileBytes (juce::File (AssetTestPaths::roboto));
     EXPECT_TRUE (OutlineTypeface::fromMemory (roboto.getData(), 200) == nullptr);
-
-    EXPECT_TRUE (OutlineTypeface::fromFile (juce::File ("/nonexistent/font.ttf"), 0, "Font", "Regular") == nullptr);
 }
 
-TEST (DefaultTypeface, TheEditorsMenuLookDrawsMenusAsJucesOwnLook)
+TEST (EditorLook, ItsDefaultSansSerifIsTheOverpassCompiledIntoThePlugIn)
 {
-    ToviAudioProcessorEditor::LAF editors;
-    juce::LookAndFeel_V4 juces;
+    // Without the asset archive, whose fonts include an Overpass too.
+    EditorTest::EditorWorld world (false);
+    auto& editor = world.open();
+    ASSERT_EQ (&editor.look, &editor.getLookAndFeel());
 
-    const auto draw = [] (juce::LookAndFeel& look, const juce::String& text, bool highlighted)
-    {
-        int width = 0, height = 0;
-        look.getIdealPopupMenuItemSize (text, false, -1, width, height);
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
-        juce::Graphics g (image);
-        look.drawPopupMenuBackground (g, image.getWidth(), image.getHeight());
-        look.drawPopupMenuItem (g, image.getBounds(), false, true, highlighted, false, false, text, "Ctrl+A", nullptr, nullptr);
-        return image;
-    };
+    const auto sansSerif = editor.look.getTypefaceForFont (juce::Font (12.0f));
+    ASSERT_TRUE (sansSerif != nullptr);
+    EXPECT_EQ (juce::String ("Overpass"), sansSerif->getName());
+    EXPECT_EQ (juce::String ("Regular"), sansSerif->getStyle());
 
-    for (const auto* text : { "Automate", "MIDI Learn", "Edit Automation of Size...", "" })
-        for (const auto highlighted : { false, true })
-        {
-            const auto expected = draw (juces, text, highlighted), actual = draw (editors, text, highlighted);
-            ASSERT_EQ (expected.getBounds(), actual.getBounds()) << text;
-            EXPECT_TRUE (samePixels (expected, actual)) << text << (highlighted ? ", highlighted" : "");
-        }
+    const auto version = editor.look.defaultFont (12.0f);
+    EXPECT_TRUE (sansSerif == version.getTypefacePtr()) << version.getTypefaceName();
+    EXPECT_EQ (12.0f, version.getHeight());
+
+    // The host's menus: JUCE's menu font, in that face.
+    const auto menu = editor.look.getPopupMenuFont();
+    EXPECT_TRUE (sansSerif == menu.getTypefacePtr()) << menu.getTypefaceName();
+    EXPECT_EQ (juce::LookAndFeel_V4().getPopupMenuFont().getHeight(), menu.getHeight());
 }
 
 //==============================================================================
 namespace
 {
-    // A private font folder ($XDG_DATA_HOME/fonts, one of the folders both JUCE and fontconfig
-    // read), a private cache home, and the environment of the probe processes pointing at them.
-    struct FontSetting
+    // Runs `body` in a process that has run no other test: JUCE reads the machine's font files
+    // once per process, when it makes its first typeface of any kind, so only there does a step
+    // show whether it has JUCE read them. That is this process when this is the one test it runs
+    // (as ctest runs them), else this test program started again for this test alone.
+    template <typename Body>
+    void runInAProcessOfItsOwn (Body&& body)
     {
-        FontSetting()
-            : dataHome (root / "user-data"), cacheHome (root / "cache"), fonts (dataHome.getChildFile ("fonts")),
-              dataHomeVariable ("XDG_DATA_HOME", dataHome.getFullPathName()),
-              cacheHomeVariable ("XDG_CACHE_HOME", cacheHome.getFullPathName())
+        const auto& tests = *::testing::UnitTest::GetInstance();
+
+        if (tests.test_to_run_count() == 1)
         {
-            fonts.createDirectory();
-            cacheHome.createDirectory();
+            body();
+            return;
         }
 
-        // Roboto under another family and style name (and older style name), at `relativePath`
-        // in the font folder.
-        void install (const juce::String& relativePath, const juce::String& family, const juce::String& style,
-                      const juce::String& olderStyle = {})
-        {
-            const auto bytes = renamedFont (fileBytes (juce::File (AssetTestPaths::roboto)), family, style, {}, olderStyle);
-            ASSERT_FALSE (bytes.isEmpty());
-            const auto file = fonts.getChildFile (relativePath);
-            file.getParentDirectory().createDirectory();
-            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-        }
-
-        void cache()
-        {
-            juce::String output;
-            ASSERT_TRUE (FontFolders::cacheFolder (fonts, cacheHome, output)) << output;
-        }
-
-        const TempFolder root;
-        const juce::File dataHome, cacheHome, fonts;
-        const ScopedEnvironment dataHomeVariable, cacheHomeVariable;
-    };
-
-    juce::String probeLine (const juce::String& output, const juce::String& key)
-    {
-        for (const auto& line : juce::StringArray::fromLines (output))
-            if (line.startsWith (key + " "))
-                return line.fromFirstOccurrenceOf (" ", false, false);
-
-        return {};
+        const auto* test = tests.current_test_info();
+        const auto run = runProcess ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                       juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name() });
+        EXPECT_EQ (0, run.exitCode) << run.output;
+        EXPECT_TRUE (run.output.contains ("[  PASSED  ] 1 test.")) << run.output;
     }
 
-    struct InstalledFont
+    // The names of the files opened in a folder (not below it) while it lives.
+    class OpenedFiles
     {
-        InstalledFont (const char* path, const char* familyName, const char* styleName, const char* olderStyleName = "")
-            : relativePath (path), family (familyName), style (styleName), olderStyle (olderStyleName) {}
-
-        InstalledFont (const juce::String& path, const char* familyName, const char* styleName)
-            : relativePath (path), family (familyName), style (styleName) {}
-
-        juce::String relativePath, family, style, olderStyle;
-    };
-
-    struct Setting
-    {
-        const char* description;
-        std::vector<InstalledFont> fonts;
-        bool cached;
-        bool onlyThisFolder;        // JUCE_FONT_PATH names the folder: JUCE reads no other
-        const char* expected;       // the located file in the folder; "" any file outside it; "none"
-    };
-}
-
-TEST (DefaultTypeface, IsTheTypefaceJuceDrawsAPlainFontIn)
-{
-    std::vector<InstalledFont> copies;
-    for (int i = 29; i >= 0; --i)
-        copies.emplace_back (juce::String::formatted ("verdana-%02d.ttf", i), "Verdana", "Book");
-
-    const Setting settings[] {
-        { "the system's fonts", {}, true, false, "" },
-        { "a preferred family above the system's", { { "luxi.ttf", "Luxi Sans", "Regular" } }, true, false, "luxi.ttf" },
-        { "the same, in no font cache", { { "luxi.ttf", "Luxi Sans", "Regular" } }, false, false, "luxi.ttf" },
-        { "in a sub-folder", { { "more/luxi.ttf", "Luxi Sans", "Regular" } }, true, false, "more/luxi.ttf" },
-        { "a hidden file, which the font cache leaves out", { { ".luxi.ttf", "Luxi Sans", "Regular" } }, true, false, ".luxi.ttf" },
-        { "Regular before Book", { { "book.ttf", "Verdana", "Book" }, { "regular.ttf", "Verdana", "Regular" } }, true, false, "regular.ttf" },
-        { "Book before Bold and Condensed", { { "bold.ttf", "Verdana", "Bold" }, { "narrow.ttf", "Verdana", "Condensed" },
-                                              { "book.ttf", "Verdana", "Book" } }, true, false, "book.ttf" },
-        { "a style whose older name ranks before it", { { "condensed.ttf", "Verdana", "Condensed", "Book" },
-                                                        { "bold.ttf", "Verdana", "Bold" } }, true, false, "bold.ttf" },
-        { "thirty copies of one face: the first by path", copies, true, false, "verdana-00.ttf" },
-        { "the family in other letters: JUCE finds it and then no face of it", { { "lower.ttf", "luxi sans", "Regular" } },
-          true, false, "none" },
-        { "no preferred family where JUCE looks", { { "roboto.ttf", "Roboto", "Regular" } }, true, true, "none" },
-    };
-
-    for (const auto& setting : settings)
-    {
-        SCOPED_TRACE (setting.description);
-        FontSetting fonts;
-
-        for (const auto& font : setting.fonts)
-            fonts.install (font.relativePath, font.family, font.style, font.olderStyle);
-
-        if (setting.cached)
-            fonts.cache();
-
-        std::unique_ptr<ScopedEnvironment> fontPath;
-        if (setting.onlyThisFolder)
-            fontPath = std::make_unique<ScopedEnvironment> ("JUCE_FONT_PATH", fonts.fonts.getFullPathName());
-
-        const auto run = runProcess ({ AssetTestPaths::typefaceProbe, "default" });
-        ASSERT_EQ (0, run.exitCode) << run.output;
-
-        const auto ours = probeLine (run.output, "ours"), juces = probeLine (run.output, "juce");
-        EXPECT_TRUE (ours.isNotEmpty()) << run.output;
-        EXPECT_EQ (juces, ours) << run.output;
-
-        const auto location = probeLine (run.output, "location");
-        const juce::String expected (setting.expected);
-
-        if (expected == "none")
-            EXPECT_EQ (juce::String ("none"), location);
-        else if (expected.isEmpty())
-            EXPECT_TRUE (location != "none" && ! location.startsWith (fonts.fonts.getFullPathName())) << location;
-        else
-            EXPECT_TRUE (location.startsWith (fonts.fonts.getChildFile (expected).getFullPathName() + "|")) << location;
-    }
-}
-
-TEST (DefaultTypeface, NeitherTheEditorNorTheHostsMenuReadsTheOtherFontFiles)
-{
-    // The built archive where the editor finds it (the private machine data folder).
-    const auto machineData = juce::File (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {}), ":", {})[0]);
-    const auto archive = machineData.getChildFile ("Hollbrink/Tovi/appdata/Assets.hba");
-    archive.getParentDirectory().createDirectory();
-    ASSERT_TRUE (archive.existsAsFile() || juce::File (BuildPaths::assetArchive).copyFileTo (archive));
-
-    // Twenty more fonts of a family that is not JUCE's default, described by the font cache as
-    // on any desktop.
-    FontSetting fonts;
-    const auto roboto = juce::File (AssetTestPaths::roboto);
-    constexpr int extraFonts = 20;
-
-    for (int i = 0; i < extraFonts; ++i)
-        ASSERT_TRUE (roboto.copyFileTo (fonts.fonts.getChildFile ("extra-" + juce::String (i) + ".ttf")));
-
-    fonts.cache();
-
-    // The font files opened in the folder while a probe runs.
-    const auto fontFilesOpenedBy = [&] (const char* mode)
-    {
-        const int watcher = inotify_init1 (IN_NONBLOCK);
-        EXPECT_GE (watcher, 0);
-        EXPECT_GE (inotify_add_watch (watcher, fonts.fonts.getFullPathName().toRawUTF8(), IN_OPEN), 0);
-
-        const auto run = runProcess ({ AssetTestPaths::typefaceProbe, mode });
-        EXPECT_EQ (0, run.exitCode) << mode << ": " << run.output;
-
-        // The probe has ended: every event is queued.
-        juce::StringArray opened;
-        alignas (inotify_event) char buffer[65536];
-
-        for (ssize_t length; (length = read (watcher, buffer, sizeof (buffer))) > 0;)
+    public:
+        explicit OpenedFiles (const juce::File& folder) : watcher (inotify_init1 (IN_NONBLOCK))
         {
-            for (ssize_t at = 0; at < length;)
+            EXPECT_GE (watcher, 0);
+            EXPECT_GE (inotify_add_watch (watcher, folder.getFullPathName().toRawUTF8(), IN_OPEN), 0);
+        }
+
+        ~OpenedFiles()  { close (watcher); }
+
+        // Those opened since the last call. Opening is done by this process, so every event is
+        // queued by the time it asks.
+        juce::StringArray take()
+        {
+            juce::StringArray opened;
+            alignas (inotify_event) char buffer[65536];
+
+            for (ssize_t length; (length = read (watcher, buffer, sizeof (buffer))) > 0;)
             {
-                const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
-                if (event->len > 0 && juce::String (event->name).endsWith (".ttf"))
-                    opened.addIfNotAlreadyThere (event->name);
-                at += (ssize_t) (sizeof (inotify_event) + event->len);
+                for (ssize_t at = 0; at < length;)
+                {
+                    const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
+                    if (event->len > 0)
+                        opened.addIfNotAlreadyThere (event->name);
+                    at += (ssize_t) (sizeof (inotify_event) + event->len);
+                }
             }
+
+            return opened;
         }
 
-        close (watcher);
-        return opened;
+    private:
+        const int watcher;
     };
 
-    for (const auto* mode : { "open-editor", "host-menu" })
+    // A host's menu for a parameter, with two items.
+    struct HostMenu : juce::HostProvidedContextMenu
     {
-        const auto opened = fontFilesOpenedBy (mode);
-        EXPECT_TRUE (opened.isEmpty()) << mode << ": " << opened.joinIntoString (", ");
-    }
+        juce::PopupMenu getEquivalentPopupMenu() const override
+        {
+            juce::PopupMenu menu;
+            menu.addItem (1, "Automate");
+            menu.addItem (2, "MIDI Learn");
+            return menu;
+        }
 
-    // JUCE's own default typeface opens every one of them.
-    EXPECT_EQ (extraFonts, fontFilesOpenedBy ("default").size());
+        void showNativeMenu (juce::Point<int>) const override {}
+    };
+
+    struct HostContext : juce::AudioProcessorEditorHostContext
+    {
+        std::unique_ptr<juce::HostProvidedContextMenu> getContextMenuForParameter (const juce::AudioProcessorParameter*) const override
+        {
+            return std::make_unique<HostMenu>();
+        }
+    };
+}
+
+TEST (EditorFonts, NeitherTheEditorNorTheHostsMenuReadsTheMachinesFontFiles)
+{
+    runInAProcessOfItsOwn ([]
+    {
+        // Twenty more font files in the user's font folder, one of those JUCE reads.
+        const auto fonts = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("fonts");
+        ASSERT_TRUE (fonts.createDirectory());
+        constexpr int extraFonts = 20;
+
+        for (int i = 0; i < extraFonts; ++i)
+            ASSERT_TRUE (juce::File (AssetTestPaths::roboto).copyFileTo (fonts.getChildFile ("extra-" + juce::String (i) + ".ttf")));
+
+        OpenedFiles opened (fonts);
+        {
+            EditorTest::EditorWorld world;
+            auto& editor = world.open();
+            world.show();
+            world.snapshot();
+
+            HostContext host;
+            editor.setHostContext (&host);
+            editor.parameterContextMenuRequested (&editor.sizeKnob, 2);
+
+            // The menu is a window of its own, painted here as its window paints it.
+            juce::Component* menu = nullptr;
+            const auto shown = waitUntil ([&]
+            {
+                for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                    if (auto* c = juce::Desktop::getInstance().getComponent (i); c != world.window.get() && c->isShowing())
+                        menu = c;
+
+                return menu != nullptr;
+            }, 20000, WhileWaiting::runMessages);
+
+            ASSERT_TRUE (shown);
+            EditorTest::writePng (menu->createComponentSnapshot (menu->getLocalBounds()), "screenshots/host-menu.png");
+            juce::PopupMenu::dismissAllActiveMenus();
+            editor.setHostContext (nullptr);
+        }
+
+        const auto openedByTheEditor = opened.take();
+        EXPECT_TRUE (openedByTheEditor.isEmpty()) << openedByTheEditor.joinIntoString (", ");
+
+        // JUCE's own default typeface reads every one of them.
+        juce::Font (12.0f).getTypefacePtr();
+        EXPECT_EQ (extraFonts, opened.take().size());
+    });
 }
