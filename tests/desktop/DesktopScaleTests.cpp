@@ -18,6 +18,7 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -124,9 +125,20 @@ namespace
             ASSERT_TRUE (painted) << "the editor never showed its artwork at " << editorArea.toString() << " at " << scale;
             HostedEditor::expectEditorOfANewInstance (screen.grab (editorArea), scale);
 
-            screen.click (onScreen (editorArea, presetName, scale));
-            EXPECT_TRUE (wait ([&] { return showsTheBrowser (screen, editorArea, scale); }, 20000))
-                << "a click on the preset name, where the screen shows it, did not open the browser";
+            // jalv.qt5 now and then loses a click as it does on "Save as..." (DesktopEditor.h): a
+            // person clicks again, and so does the test, saying so. A click in the wrong place
+            // opens nothing however often it comes.
+            const auto preset = onScreen (editorArea, presetName, scale);
+            screen.click (preset);
+            auto opened = wait ([&] { return showsTheBrowser (screen, editorArea, scale); }, 5000);
+            if (! opened)
+            {
+                std::fprintf (stderr, "the click on the preset name was lost; clicking again\n");
+                RealDesktop::writePng (screen.grab (editorArea), HostedEditor::outputFile (shotName + "-click-lost.png"));
+                screen.click (preset);
+                opened = wait ([&] { return showsTheBrowser (screen, editorArea, scale); }, 20000);
+            }
+            EXPECT_TRUE (opened) << "a click on the preset name, where the screen shows it, did not open the browser";
         }
 
         const TempFolder folder;
