@@ -80,11 +80,25 @@ namespace
         return juce::MemoryBlock (file->getData(), (size_t) file->getSize());
     }
 
-    // A folder of this run's own, gone with the object.
+    // A folder of this run's own, gone with the object. Made by mkdtemp, so that two builds
+    // running at the same time (CI machines run several) never pick the same one.
     struct ScratchFolder
     {
-        ~ScratchFolder() { folder.deleteRecursively(); }
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("make-vst3-presets", "");
+        ScratchFolder()
+        {
+            auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                               .getChildFile ("make-vst3-presets-XXXXXX").getFullPathName().toStdString();
+            if (::mkdtemp (pattern.data()) != nullptr)
+                folder = juce::File (juce::String::fromUTF8 (pattern.c_str()));
+        }
+
+        ~ScratchFolder()
+        {
+            if (folder != juce::File())
+                folder.deleteRecursively();
+        }
+
+        juce::File folder;
     };
 
     bool isFileName (const juce::String& name)
@@ -110,6 +124,8 @@ int main (int argc, char* argv[])
     // machine-wide one, so the processor lists them as an installed plug-in does and nothing reads
     // or writes the data of the user who builds.
     const ScratchFolder dataFolders;
+    if (dataFolders.folder == juce::File())
+        return fail ("cannot make a folder in " + juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName());
     const auto machineData = dataFolders.folder.getChildFile ("machine");
     const auto userData = dataFolders.folder.getChildFile ("user");
     const auto installed = machineData.getChildFile ("Hollbrink/Tovi/Factory Presets");
