@@ -4,6 +4,7 @@
 #include "editor/ValueTexts.h"
 #include "platform/DesktopScale.h"
 #include "platform/OutlineTypeface.h"
+#include "platform/QueuedWindowEvents.h"
 #include "platform/WallClock.h"
 
 #include <cmath>
@@ -337,6 +338,10 @@ float ToviAudioProcessorEditor::peakToDb (float peak) noexcept
 
 void ToviAudioProcessorEditor::timerCallback()
 {
+    // A click or a window change that reached the process while the last frame was painted is
+    // handled now, not when the pointer next moves.
+    wakeForQueuedWindowEvents();
+
     refreshParameterComponents (*this);
 
     // The peaks are taken: each reading covers everything processed since the last one.

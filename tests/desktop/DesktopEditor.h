@@ -120,19 +120,10 @@ namespace DesktopEditor
             << "Escape did not close the save panel";
         EXPECT_FALSE (userPreset ("discarded").exists());
 
-        // The name saved with Return. In jalv.qt5, about one run in thirty, the first click on
-        // "Save as..." after Escape does nothing (the button never shows pressed; the cause is
-        // not found). A person clicks again, and so does the test, saying so.
+        // The name saved with Return.
         screen.click (onScreen (editorArea, saveAsButton, scale));
-        auto openedAgain = wait ([&] { return showsTheSavePanel (screen, editorArea, scale); }, 5000);
-        if (! openedAgain)
-        {
-            std::fprintf (stderr, "the click on Save as... after Escape was lost; clicking again\n");
-            RealDesktop::writePng (screen.grab (editorArea), shotFile.getSiblingFile (shotFile.getFileNameWithoutExtension() + "-click-lost.png"));
-            screen.click (onScreen (editorArea, saveAsButton, scale));
-            openedAgain = wait ([&] { return showsTheSavePanel (screen, editorArea, scale); }, 20000);
-        }
-        ASSERT_TRUE (openedAgain) << "Save as... did not open the save panel again";
+        ASSERT_TRUE (wait ([&] { return showsTheSavePanel (screen, editorArea, scale); }, 20000))
+            << "Save as... did not open the save panel again";
 
         before = screen.grab (field);
         screen.type (name);

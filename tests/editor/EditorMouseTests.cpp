@@ -4,8 +4,12 @@
 // closing the editor while the user still holds a control.
 
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/XlibQueue.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <optional>
 
@@ -350,6 +354,33 @@ TEST_F (EditorMouse, TheBrowserOpensOverTheEditor)
     // A click beside the browser closes it.
     mouse->click (world.inWindow ({ 100.0f, 300.0f }));
     EXPECT_FALSE (view.isOpen());
+}
+
+// A click that reaches the process while the editor paints (JUCE's painting waits for the X
+// server after each frame, and takes whatever events arrived meanwhile into Xlib's queue) is
+// handled at the editor's next poll, with nothing else arriving: a user's click is not left
+// waiting until the pointer moves again. Real X input, and the message loop alone as a host runs
+// it.
+TEST_F (EditorMouse, AClickThatArrivesWhileAFramePaintsIsHandledWithoutAnotherEvent)
+{
+    ASSERT_FALSE (editor->zoom.list.isVisible());
+    const auto target = editor->zoom.button.localPointToGlobal (editor->zoom.button.getLocalBounds().getCentre());
+
+    auto* input = XOpenDisplay (nullptr);
+    ASSERT_NE (nullptr, input);
+    XTestFakeMotionEvent (input, -1, target.x, target.y, CurrentTime);
+    XTestFakeButtonEvent (input, 1, True, CurrentTime);
+    XTestFakeButtonEvent (input, 1, False, CurrentTime);
+    XSync (input, False);
+    XCloseDisplay (input);
+
+    ASSERT_GE (takeXEventsIntoXlibsQueue(), 2) << "the click never reached the editor's connection";
+
+    for (const auto end = juce::Time::getMillisecondCounter() + 2000;
+         ! editor->zoom.list.isVisible() && juce::Time::getMillisecondCounter() < end;)
+        juce::dispatchNextMessageOnSystemQueue (false);
+
+    EXPECT_TRUE (editor->zoom.list.isVisible()) << "the click on the zoom button was left in Xlib's queue";
 }
 
 // In a host's window the keyboard focus comes and goes with the window system's (a window manager

@@ -50,7 +50,7 @@ namespace
         {
             while (juce::dispatchNextMessageOnSystemQueue (true)) {}
 
-            if (! wakeJuceForQueuedXEvents())
+            if (! wakeForQueuedWindowEvents())
                 return;
 
             juce::Thread::sleep (1);

@@ -2,14 +2,14 @@
 
 // A test's own message loop, and waiting for a condition with or without it.
 
-#include <juce_core/juce_core.h>
-
+#include "platform/QueuedWindowEvents.h"
 #include "tests/support/DispatchMessages.h"
-#include "tests/support/QueuedXEvents.h"
+
+#include <juce_core/juce_core.h>
 
 // Runs the message loop of a test until nothing is pending, then for `milliseconds` more (timers
 // and asynchronous updates need real time to pass). X events that Xlib has already queued are
-// handled too, as a host's loop handles them (see QueuedXEvents.h).
+// handled too, as a host's loop handles them (see platform/QueuedWindowEvents.h).
 inline void pumpMessages (int milliseconds = 0)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
@@ -18,7 +18,7 @@ inline void pumpMessages (int milliseconds = 0)
         while (juce::dispatchNextMessageOnSystemQueue (true)) {}
 
         // The wake-up event comes back from the X server after a round trip.
-        for (int tries = 0; tries < 100 && wakeJuceForQueuedXEvents(); ++tries)
+        for (int tries = 0; tries < 100 && wakeForQueuedWindowEvents(); ++tries)
         {
             juce::Thread::sleep (1);
             while (juce::dispatchNextMessageOnSystemQueue (true)) {}
