@@ -12,13 +12,13 @@
 #include "tests/desktop/DesktopEditor.h"
 #include "tests/desktop/JalvHost.h"
 #include "tests/desktop/XSettingsServer.h"
+#include "tests/host/AppWindow.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/extensions/XTest.h>
 
-#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -125,20 +125,9 @@ namespace
             ASSERT_TRUE (painted) << "the editor never showed its artwork at " << editorArea.toString() << " at " << scale;
             HostedEditor::expectEditorOfANewInstance (screen.grab (editorArea), scale);
 
-            // jalv.qt5 now and then loses a click as it does on "Save as..." (DesktopEditor.h): a
-            // person clicks again, and so does the test, saying so. A click in the wrong place
-            // opens nothing however often it comes.
-            const auto preset = onScreen (editorArea, presetName, scale);
-            screen.click (preset);
-            auto opened = wait ([&] { return showsTheBrowser (screen, editorArea, scale); }, 5000);
-            if (! opened)
-            {
-                std::fprintf (stderr, "the click on the preset name was lost; clicking again\n");
-                RealDesktop::writePng (screen.grab (editorArea), HostedEditor::outputFile (shotName + "-click-lost.png"));
-                screen.click (preset);
-                opened = wait ([&] { return showsTheBrowser (screen, editorArea, scale); }, 20000);
-            }
-            EXPECT_TRUE (opened) << "a click on the preset name, where the screen shows it, did not open the browser";
+            screen.click (onScreen (editorArea, presetName, scale));
+            EXPECT_TRUE (wait ([&] { return showsTheBrowser (screen, editorArea, scale); }, 20000))
+                << "a click on the preset name, where the screen shows it, did not open the browser";
         }
 
         const TempFolder folder;
@@ -376,32 +365,6 @@ namespace
         { gnome200, "150", 3.0f },
         { gnomeText150, "100", 1.0f },
     };
-
-    // Where in `shot` the picture `part` lies (fewest differing pixels on a coarse grid).
-    juce::Point<int> placeOf (const juce::Image& part, const juce::Image& shot)
-    {
-        juce::Point<int> best;
-        int fewest = std::numeric_limits<int>::max();
-
-        for (int dy = 0; dy <= shot.getHeight() - part.getHeight(); ++dy)
-            for (int dx = 0; dx <= shot.getWidth() - part.getWidth(); ++dx)
-            {
-                int differing = 0;
-
-                for (int y = 0; y < part.getHeight() && differing < fewest; y += 9)
-                    for (int x = 0; x < part.getWidth(); x += 9)
-                        if (shot.getPixelAt (x + dx, y + dy) != part.getPixelAt (x, y))
-                            ++differing;
-
-                if (differing < fewest)
-                {
-                    fewest = differing;
-                    best = { dx, dy };
-                }
-            }
-
-        return best;
-    }
 }
 
 TEST_P (StandaloneAtDesktopScale, ShowsTheEditorAtTheDesktopsScaleTimesTheZoom)
@@ -433,7 +396,10 @@ TEST_P (StandaloneAtDesktopScale, ShowsTheEditorAtTheDesktopsScaleTimesTheZoom)
     waitUntil ([&]
     {
         windowArea = screen.areaOf (window);
-        editorArea = reference.getBounds() + windowArea.getPosition() + placeOf (reference, screen.grab (windowArea));
+        const auto shown = screen.grab (windowArea);
+        editorArea = reference.getBounds() + windowArea.getPosition()
+                   + AppWindow::bestPlace (shown, reference, { shown.getWidth() - reference.getWidth(),
+                                                               shown.getHeight() - reference.getHeight() });
         return showsItsArtwork (screen, editorArea, c.scale);
     }, 30000);
 

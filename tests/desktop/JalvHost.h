@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 // One jalv process with the built bundle, on the test's display and JACK server. Its data
@@ -28,23 +27,7 @@ public:
     Jalv (const std::string& frontEnd, const RealDesktop::JackServer& jack, const juce::File& folder,
           const std::map<std::string, std::string>& toolkitEnvironment = {})
     {
-        const auto runtime = folder.getChildFile ("runtime");
-        runtime.createDirectory();
-        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
-
-        const auto machineData = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {});
-        std::map<std::string, std::string> environment {
-            { "LV2_PATH", juce::File (BuildPaths::lv2Bundle).getParentDirectory().getFullPathName().toStdString() },
-            { "JACK_DEFAULT_SERVER", jack.name() },
-            { "JACK_NO_START_SERVER", "1" },
-            { "HOME", folder.getFullPathName().toStdString() },
-            { "XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toStdString() },
-            { "XDG_CACHE_HOME", folder.getChildFile ("cache").getFullPathName().toStdString() },
-            { "XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString() },
-            // The product's machine-wide folder first; the toolkit's themes and schemas after it.
-            { "XDG_DATA_DIRS", (machineData + ":/usr/local/share:/usr/share").toStdString() },
-        };
-
+        auto environment = jack.hostEnvironment (folder);
         environment.insert (toolkitEnvironment.begin(), toolkitEnvironment.end());
 
         // jalv.gtk3 names its JACK client as told; jalv.qt5 (1.6) takes no options and names it

@@ -15,59 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-
-#include <sys/stat.h>
+#include <X11/Xlib.h>
 
 using namespace DesktopEditor;
 
 namespace
 {
-    // The shown top-level window of process `pid` whose title (_NET_WM_NAME, UTF-8) starts with
-    // `title`, or 0.
-    ::Window windowTitled (Display* display, ::Window window, pid_t pid, const juce::String& title)
-    {
-        const auto property = [display] (::Window w, const char* name, Atom type) -> juce::MemoryBlock
-        {
-            Atom actualType = None;
-            int format = 0;
-            unsigned long count = 0, remaining = 0;
-            unsigned char* data = nullptr;
-            juce::MemoryBlock result;
-
-            if (XGetWindowProperty (display, w, XInternAtom (display, name, False), 0, 4096, False, type,
-                                    &actualType, &format, &count, &remaining, &data) == Success && data != nullptr)
-            {
-                // Xlib hands 32-bit items over as longs.
-                result.append (data, count * (format == 32 ? sizeof (long) : (size_t) (format / 8)));
-                XFree (data);
-            }
-            return result;
-        };
-
-        XWindowAttributes attributes {};
-        const auto pidBytes = property (window, "_NET_WM_PID", XA_CARDINAL);
-        if (pidBytes.getSize() >= sizeof (long) && (pid_t) *static_cast<const long*> (pidBytes.getData()) == pid
-            && property (window, "_NET_WM_NAME", XInternAtom (display, "UTF8_STRING", False)).toString().startsWith (title)
-            && XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable)
-            return window;
-
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        ::Window found = 0;
-
-        if (XQueryTree (display, window, &root, &parent, &children, &count) != 0)
-        {
-            for (unsigned int i = 0; i < count && found == 0; ++i)
-                found = windowTitled (display, children[i], pid, title);
-
-            if (children != nullptr)
-                XFree (children);
-        }
-
-        return found;
-    }
-
     // Asks the window manager to close a window, as its close button does.
     void closeWindow (Display* display, ::Window window)
     {
@@ -100,9 +53,6 @@ namespace
     public:
         Qtractor (const RealDesktop::JackServer& jack, const juce::File& folder)
         {
-            const auto runtime = folder.getChildFile ("runtime");
-            runtime.createDirectory();
-            ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
 
             const auto session = folder.getChildFile ("session");
             session.createDirectory();
@@ -130,19 +80,8 @@ namespace
                                          " </tracks>\n"
                                          "</session>\n");
 
-            const auto machineData = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {});
-            const std::map<std::string, std::string> environment {
-                { "LD_PRELOAD", BuildPaths::fakeAlsaSequencer },
-                { "LV2_PATH", juce::File (BuildPaths::lv2Bundle).getParentDirectory().getFullPathName().toStdString() },
-                { "JACK_DEFAULT_SERVER", jack.name() },
-                { "JACK_NO_START_SERVER", "1" },
-                { "HOME", folder.getFullPathName().toStdString() },
-                { "XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toStdString() },
-                { "XDG_CACHE_HOME", folder.getChildFile ("cache").getFullPathName().toStdString() },
-                { "XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString() },
-                // The product's machine-wide folder first; the toolkit's data after it.
-                { "XDG_DATA_DIRS", (machineData + ":/usr/local/share:/usr/share").toStdString() },
-            };
+            auto environment = jack.hostEnvironment (folder);
+            environment["LD_PRELOAD"] = BuildPaths::fakeAlsaSequencer;
 
             process = std::make_unique<SpawnedProcess> (std::vector<std::string> { "qtractor", sessionFile.getFullPathName().toStdString() },
                                                         environment, folder.getChildFile ("qtractor.log"));
@@ -155,8 +94,8 @@ namespace
         {
             return waitUntil ([&]
             {
-                mainWindow = hasEnded() ? 0 : windowTitled (screen.display(), DefaultRootWindow (screen.display()), process->processId(),
-                                                            sessionFile.getFullPathName());
+                mainWindow = hasEnded() ? 0 : screen.findWindow (process->processId(), sessionFile.getFullPathName(),
+                                                                             RealDesktop::Screen::Title::startsWith);
                 return hasEnded() || (mainWindow != 0 && pluginInTrackList (screen).has_value());
             }, 60000) && ! hasEnded();
         }
@@ -194,7 +133,8 @@ namespace
             doubleClick (screen, *entry);
             return waitUntil ([&]
             {
-                editorWindow = hasEnded() ? 0 : windowTitled (screen.display(), DefaultRootWindow (screen.display()), process->processId(), "Tovi - Audio 1");
+                editorWindow = hasEnded() ? 0 : screen.findWindow (process->processId(), "Tovi - Audio 1",
+                                                                                RealDesktop::Screen::Title::startsWith);
                 pluginWindow = editorWindow != 0 ? screen.innermostWindow (editorWindow) : 0;
                 return hasEnded() || (pluginWindow != editorWindow && screen.areaOf (pluginWindow).getWidth() >= 600);
             }, 30000) && ! hasEnded();

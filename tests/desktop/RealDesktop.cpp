@@ -1,5 +1,6 @@
 #include "tests/desktop/RealDesktop.h"
 
+#include "BuildPaths.h"
 #include "tests/support/XScreenGrab.h"
 
 #include <X11/Xlib.h>
@@ -9,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace RealDesktop
@@ -91,10 +93,15 @@ namespace RealDesktop
             return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
         }
 
-        ::Window search (Display* display, ::Window window, pid_t pid, const juce::String& title)
+        ::Window search (Display* display, ::Window window, pid_t pid, const juce::String& title, Screen::Title match)
         {
-            if (cardinalProperty (display, window, "_NET_WM_PID") == (unsigned long) pid
-                && nameOf (display, window) == title && isShown (display, window))
+            const auto titled = [&]
+            {
+                const auto name = nameOf (display, window);
+                return match == Screen::Title::is ? name == title : name.startsWith (title);
+            };
+
+            if (cardinalProperty (display, window, "_NET_WM_PID") == (unsigned long) pid && titled() && isShown (display, window))
                 return window;
 
             ::Window root = 0, parent = 0, *children = nullptr;
@@ -104,7 +111,7 @@ namespace RealDesktop
             if (XQueryTree (display, window, &root, &parent, &children, &count) != 0)
             {
                 for (unsigned int i = 0; i < count && found == 0; ++i)
-                    found = search (display, children[i], pid, title);
+                    found = search (display, children[i], pid, title, match);
 
                 if (children != nullptr)
                     XFree (children);
@@ -173,6 +180,22 @@ namespace RealDesktop
             ::close (startLock);
     }
 
+    std::map<std::string, std::string> JackServer::hostEnvironment (const juce::File& folder) const
+    {
+        const auto runtime = folder.getChildFile ("runtime");
+        runtime.createDirectory();
+        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+
+        const auto machineData = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {});
+        auto environment = privateHome (folder);
+        environment["LV2_PATH"] = juce::File (BuildPaths::lv2Bundle).getParentDirectory().getFullPathName().toStdString();
+        environment["JACK_DEFAULT_SERVER"] = serverName;
+        environment["JACK_NO_START_SERVER"] = "1";
+        environment["XDG_RUNTIME_DIR"] = runtime.getFullPathName().toStdString();
+        environment["XDG_DATA_DIRS"] = (machineData + ":/usr/local/share:/usr/share").toStdString();
+        return environment;
+    }
+
     Screen::Screen() : connection (XOpenDisplay (nullptr)) {}
 
     Screen::~Screen()
@@ -181,9 +204,9 @@ namespace RealDesktop
             XCloseDisplay (connection);
     }
 
-    WindowId Screen::findWindow (pid_t pid, const juce::String& title) const
+    WindowId Screen::findWindow (pid_t pid, const juce::String& title, Title match) const
     {
-        return search (connection, DefaultRootWindow (connection), pid, title);
+        return search (connection, DefaultRootWindow (connection), pid, title, match);
     }
 
     WindowId Screen::innermostWindow (WindowId window) const

@@ -8,6 +8,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ namespace RealDesktop
     };
 
     // A JACK server with the dummy backend and a name of its own, so tests running at the same
-    // time never share one. Clients find it through environment() .
+    // time never share one. Hosts find it through hostEnvironment().
     class JackServer
     {
     public:
@@ -56,6 +57,11 @@ namespace RealDesktop
 
         juce::String log() const { return process != nullptr ? process->output() : juce::String(); }
 
+        // The environment of a host on this server: the built LV2 bundle's folder as LV2_PATH, a
+        // home, configuration, cache and runtime folder of its own below `folder`, and the
+        // product's machine-wide folder before the toolkit's data in XDG_DATA_DIRS.
+        std::map<std::string, std::string> hostEnvironment (const juce::File& folder) const;
+
     private:
         std::string serverName;
         std::unique_ptr<SpawnedProcess> process;
@@ -71,8 +77,10 @@ namespace RealDesktop
 
         _XDisplay* display() const noexcept { return connection; }
 
-        // The shown top-level window titled `title` of process `pid` (by _NET_WM_PID), or 0.
-        WindowId findWindow (pid_t pid, const juce::String& title) const;
+        // The shown top-level window of process `pid` (by _NET_WM_PID) titled `title`, or whose
+        // title starts with it (a host that adds a file's name), or 0.
+        enum class Title { is, startsWith };
+        WindowId findWindow (pid_t pid, const juce::String& title, Title match = Title::is) const;
 
         // The deepest shown window inside `window` that holds the point at the middle of
         // `window`'s own area: what a person sees there (the plug-in's window in a host).
